@@ -1,0 +1,74 @@
+// Throughput of the list notation on long pasted lists.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "CodePointList.h"
+
+namespace {
+
+enum class Kind { kEmoji, kBmp };
+
+std::u16string MakeList(Kind kind, std::int64_t items) {
+    std::u16string list;
+    list.reserve(static_cast<std::size_t>(items) * 7);
+    for (std::int64_t i = 0; i < items; ++i) {
+        list += kind == Kind::kEmoji ? u"#$1F6BA" : u"#$41";
+    }
+    return list;
+}
+
+void Require(bool condition, benchmark::State& state, const char* what) {
+    if (!condition) {
+        state.SkipWithError(what);
+    }
+}
+
+void BM_CodePointListToText(benchmark::State& state, Kind kind) {
+    const std::u16string list = MakeList(kind, state.range(0));
+    std::u16string text;
+    for (auto _ : state) {
+        text = tarvel::CodePointListToText(list);
+        benchmark::DoNotOptimize(text.data());
+    }
+    const auto units = static_cast<std::size_t>(state.range(0)) * (kind == Kind::kEmoji ? 2 : 1);
+    Require(text.size() == units, state, "wrong text length");
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_TextToCodeUnitList(benchmark::State& state, Kind kind) {
+    const std::u16string text = tarvel::CodePointListToText(MakeList(kind, state.range(0)));
+    std::u16string listing;
+    for (auto _ : state) {
+        listing = tarvel::TextToCodeUnitList(text);
+        benchmark::DoNotOptimize(listing.data());
+    }
+    Require(listing.size() == text.size() * 6, state, "wrong listing length");
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// The whole path of one conversion: list to text to listing.
+void BM_WholePath(benchmark::State& state, Kind kind) {
+    const std::u16string list = MakeList(kind, state.range(0));
+    std::u16string listing;
+    for (auto _ : state) {
+        listing = tarvel::TextToCodeUnitList(tarvel::CodePointListToText(list));
+        benchmark::DoNotOptimize(listing.data());
+    }
+    Require(listing.substr(0, 12) == (kind == Kind::kEmoji ? u"#$D83D#$DEBA" : u"#$0041#$0041"), state,
+            "wrong listing");
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+}  // namespace
+
+#define TARVEL_SIZES RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond)
+BENCHMARK_CAPTURE(BM_CodePointListToText, emoji, Kind::kEmoji)->TARVEL_SIZES;
+BENCHMARK_CAPTURE(BM_CodePointListToText, bmp, Kind::kBmp)->TARVEL_SIZES;
+BENCHMARK_CAPTURE(BM_TextToCodeUnitList, emoji, Kind::kEmoji)->TARVEL_SIZES;
+BENCHMARK_CAPTURE(BM_TextToCodeUnitList, bmp, Kind::kBmp)->TARVEL_SIZES;
+BENCHMARK_CAPTURE(BM_WholePath, emoji, Kind::kEmoji)->TARVEL_SIZES;
+BENCHMARK_CAPTURE(BM_WholePath, bmp, Kind::kBmp)->TARVEL_SIZES;
+
+BENCHMARK_MAIN();

@@ -1,0 +1,59 @@
+// Fuzzes the list notation with arbitrary UTF-16 input (two bytes a unit).
+// Checks: nothing but EConvertError escapes, every split item either parses
+// or raises EConvertError, and any text without U+0000 reads back from its
+// own code unit listing.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "CodePointList.h"
+
+// Names the failed condition before aborting, so that a crash report says
+// which property broke.
+#define CHECK(condition)                                                          \
+    do {                                                                          \
+        if (!(condition)) {                                                       \
+            std::fprintf(stderr, "check failed, line %d: %s\n", __LINE__, #condition); \
+            std::abort();                                                         \
+        }                                                                         \
+    } while (false)
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::u16string input(size / 2, u'\0');
+    for (std::size_t i = 0; i < input.size(); ++i) {
+        input[i] = static_cast<char16_t>(data[2 * i] | (data[2 * i + 1] << 8));
+    }
+
+    const auto items = tarvel::SplitCodePointList(input);
+    // An item starts at the beginning, after a "#" or after a closing quote.
+    std::size_t starts = 1;
+    for (const char16_t u : input) {
+        starts += u == u'#' || u == u'"' ? 1 : 0;
+    }
+    CHECK(items.size() <= starts);
+    for (const auto& item : items) {
+        try {
+            (void)tarvel::ParseCodePointItem(item);
+        } catch (const tarvel::EConvertError& e) {
+            CHECK(e.message() == u"'" + item + u"' は整数ではありません");
+        }
+    }
+
+    try {
+        (void)tarvel::CodePointListToText(input);
+    } catch (const tarvel::EConvertError&) {
+    }
+
+    std::u16string text;
+    for (const char16_t u : input) {
+        if (u != u'\0') {
+            text += u;
+        }
+    }
+    const std::u16string listing = tarvel::TextToCodeUnitList(text);
+    CHECK(listing.size() == 6 * text.size());
+    CHECK(tarvel::CodePointListToText(listing) == text);
+    return 0;
+}

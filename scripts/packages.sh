@@ -1,0 +1,35 @@
+# Sourced by run.sh and test.sh: installs missing Debian packages.
+
+# The packages that building and running the program needs.
+TARVEL_RUN_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libfontconfig-dev
+                     fontconfig fonts-noto-color-emoji fonts-ipafont-gothic)
+
+# What the tests, the fuzzer and the benchmark need on top.
+TARVEL_TEST_PACKAGES=(googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
+                      xvfb xauth xdotool x11-utils fonts-dejavu-core desktop-file-utils appstream)
+
+tarvel_die() {
+    echo "tarvel: $*" >&2
+    exit 1
+}
+
+# Installs every named package that is not installed yet; does nothing when
+# all are there. Uses sudo when not root.
+tarvel_ensure_packages() {
+    local missing=() p
+    for p in "$@"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+
+    command -v apt-get >/dev/null || tarvel_die "apt-get not found; install by hand: ${missing[*]}"
+    local sudo=()
+    if [ "$(id -u)" -ne 0 ]; then
+        command -v sudo >/dev/null || tarvel_die "run as root or install sudo; missing packages: ${missing[*]}"
+        sudo=(sudo)
+    fi
+    echo "tarvel: installing Debian packages: ${missing[*]}"
+    "${sudo[@]}" apt-get update -qq || tarvel_die "apt-get update failed"
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" \
+        || tarvel_die "apt-get install failed for: ${missing[*]}"
+}

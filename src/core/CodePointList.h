@@ -1,0 +1,53 @@
+// The "#"-separated code point list notation: "#$1F6BA#128683#x1F52F".
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarvel {
+
+/// Raised for a list item that is not an integer. Carries its finished message.
+class EConvertError : public std::exception {
+public:
+    explicit EConvertError(std::u16string message);
+
+    /// The message as exact UTF-16 text.
+    const std::u16string& message() const noexcept;
+    /// The same message as UTF-8; an unpaired surrogate shows as U+FFFD.
+    const char* what() const noexcept override;
+
+private:
+    std::u16string message_;
+    std::string utf8_;
+};
+
+/// Cuts `list` into items at every "#". The text ends at its first U+0000. An
+/// item that starts with a double quote runs to the next lone double quote
+/// ("" inside stands for one) or, unclosed, to the end, "#" included. After a
+/// "#" one low surrogate and then any Unicode 5.2 nonspacing marks are stepped
+/// over and belong to no item. A leading, doubled or trailing "#" gives an
+/// empty item; an empty text gives no items. Never fails.
+std::vector<std::u16string> SplitCodePointList(std::u16string_view list);
+
+/// Reads one item as a signed 32-bit integer: leading U+0020 spaces, one
+/// optional sign, then decimal digits, or hexadecimal digits after "$", "x",
+/// "X", "0x" or "0X", up to the end of the item. Decimal magnitudes may reach
+/// 2147483647 (2147483648 when negative); hexadecimal allows eight significant
+/// digits read as a 32-bit pattern, which "-" then negates modulo 2^32.
+/// Throws EConvertError "'<item>' は整数ではありません" for anything else.
+std::int32_t ParseCodePointItem(std::u16string_view item);
+
+/// Splits `list`, skips blank items (empty once U+0000..U+0020 are trimmed
+/// from both ends), reads each other item untrimmed with ParseCodePointItem and
+/// joins the CodePointToUTF16 of each value in order. Throws the first
+/// EConvertError; no partial text is returned.
+std::u16string CodePointListToText(std::u16string_view list);
+
+/// Lists every UTF-16 unit of `text` as "#$" and four upper-case hexadecimal
+/// digits, with nothing between the groups. An empty text gives "". Never fails.
+std::u16string TextToCodeUnitList(std::u16string_view text);
+
+}  // namespace tarvel
