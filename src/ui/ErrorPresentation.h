@@ -1,0 +1,61 @@
+// The default presentation of an error that escapes an event handler.
+#pragma once
+
+#include <QString>
+#include <exception>
+#include <string>
+
+class QWidget;
+
+namespace tarvel::ui {
+
+/// An error of the window itself, carrying its finished message.
+class EWindowError : public std::exception {
+public:
+    explicit EWindowError(QString message);
+    const QString& message() const noexcept { return message_; }
+    const char* what() const noexcept override { return utf8_.c_str(); }
+
+private:
+    QString message_;
+    std::string utf8_;
+};
+
+/// The message of the font chooser refusing an item.
+inline constexpr char16_t kCannotInsertLine[] = u"行を挿入できません";
+
+/// The application title for an executable path: the file name without its
+/// directory, cut before its first ".", every character after the first in
+/// lower case. "/x/AbcDef.exe" gives "Abcdef"; "a.b.exe" gives "a".
+QString ApplicationTitleFromPath(const QString& executablePath);
+
+/// The title of this process, from its executable's path.
+QString ApplicationTitle();
+
+/// The text an error box shows: `message`, with "." appended when its last
+/// UTF-16 unit is above U+002E.
+QString ErrorBoxText(const QString& message);
+
+/// Shows `message` in a modal box owned by the active window (else by
+/// `fallbackOwner`): the Critical icon, one OK button, ApplicationTitle() as
+/// caption and ErrorBoxText(message) as plain text, never markup.
+void ShowErrorBox(const QString& message, QWidget* fallbackOwner);
+
+/// The message of any error, as the box shows it.
+QString MessageOf(const std::exception& error);
+
+/// Runs `handler`; an exception ends it where it was thrown and is shown by
+/// ShowErrorBox, and the program goes on.
+template <class Handler>
+void RunHandler(QWidget* owner, Handler&& handler) {
+    QString message;
+    try {
+        handler();
+        return;
+    } catch (const std::exception& error) {
+        message = MessageOf(error);
+    }
+    ShowErrorBox(message, owner);  // outside the catch, so the box runs no nested handler in it
+}
+
+}  // namespace tarvel::ui

@@ -1,0 +1,147 @@
+#include "TarvelUnit.h"
+
+#include <QFont>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <algorithm>
+#include <limits>
+
+#include "CodePointList.h"
+#include "ErrorPresentation.h"
+#include "FontFamilies.h"
+
+namespace tarvel::ui {
+
+namespace {
+
+constexpr char16_t kSampleList[] = u"#$1F6BA#$1F6AB#$1F52F";
+
+// Distance of the anchored controls to the right edge of the client area.
+constexpr int kRightMargin = 9;
+
+QFont PixelFont(const QString& family, int pixels) {
+    QFont font(family);
+    font.setPixelSize(pixels);
+    font.setWeight(QFont::Normal);
+    font.setStyle(QFont::StyleNormal);
+    return font;
+}
+
+QLineEdit* MakeEdit(QWidget* parent, const char* name, const QFont& font, const QRect& geometry) {
+    auto* edit = new QLineEdit(QString::fromLatin1(name), parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setFont(font);
+    edit->setGeometry(geometry);
+    // QLineEdit's default limit of 32767 units would silently cut long lists
+    // (and could split a surrogate pair); the fields take any length.
+    edit->setMaxLength(std::numeric_limits<int>::max());
+    // A flat one-pixel border instead of the style's sunken frame.
+    edit->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid palette(shadow); background: palette(base); }"));
+    return edit;
+}
+
+}  // namespace
+
+TForm1::TForm1(const FontFamilySource& fonts, TypeAhead::Clock clock, QWidget* parent)
+    : QWidget(parent,
+              Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                  Qt::WindowCloseButtonHint),
+      fonts_(fonts) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Form1"));
+    // The form's font only chooses the initial family; no control inherits it.
+    setFont(PixelFont(QStringLiteral("Segoe UI Symbol"), 11));
+    setGeometry(444, 252, kClientWidth, kClientHeight);
+
+    Button1 = new QPushButton(QStringLiteral("Button1"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setFont(PixelFont(QStringLiteral("Tahoma"), 11));
+    Button1->setGeometry(9, 5, 75, 25);
+
+    ComboBox1 = new FontChooser(this, std::move(clock));
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1->setFont(PixelFont(QStringLiteral("Tahoma"), 12));
+    ComboBox1->setGeometry(90, 6, 235, 22);
+
+    const QFont courier = PixelFont(QStringLiteral("Courier New"), 13);
+    Edit1 = MakeEdit(this, "Edit1", courier, QRect(9, 39, 316, 22));
+    Edit2 = MakeEdit(this, "Edit2", PixelFont(QStringLiteral("Tahoma"), 40), QRect(9, 68, 316, 54));
+    Edit3 = MakeEdit(this, "Edit3", courier, QRect(9, 128, 316, 22));
+
+    setTabOrder(Button1, Edit1);
+    setTabOrder(Edit1, Edit2);
+    setTabOrder(Edit2, Edit3);
+    setTabOrder(Edit3, ComboBox1);
+
+    connect(Button1, &QPushButton::clicked, this, [this] { RunHandler(this, [this] { Button1Click(); }); });
+    connect(ComboBox1, &QComboBox::activated, this, [this] { RunHandler(this, [this] { ComboBox1Click(); }); });
+
+    RunHandler(this, [this] { FormCreate(); });
+}
+
+void TForm1::SetFaceName(QWidget* control, const QString& faceName) {
+    if (faceName.isEmpty()) {
+        return;  // an empty face name changes nothing
+    }
+    QFont font = control->font();
+    font.setFamily(faceName);
+    control->setFont(font);
+}
+
+void TForm1::FormCreate() {
+    ComboBox1->clear();
+    fonts_.EnumFamilies([this](const QString& family) {
+        if (family.contains(u'@')) {
+            return;  // vertical-writing variants, named "@Family"
+        }
+        if (!ComboBox1->AddSorted(family)) {
+            throw EWindowError(QString::fromUtf16(kCannotInsertLine));
+        }
+    });
+    // Selecting here never runs ComboBox1Click: only activated() does.
+    ComboBox1->setCurrentIndex(ComboBox1->findText(font().family(), Qt::MatchFixedString));
+    SetFaceName(Edit2, ComboBox1->currentText());
+    Edit1->setText(QString::fromUtf16(kSampleList));
+}
+
+void TForm1::Button1Click() {
+    Edit2->setText(QString());
+    const std::u16string text = CodePointListToText(Edit1->text().toStdU16String());
+    Edit2->setText(QString::fromStdU16String(text));
+    // List what the field holds, not the text kept in memory.
+    Edit3->setText(QString::fromStdU16String(TextToCodeUnitList(Edit2->text().toStdU16String())));
+}
+
+void TForm1::ComboBox1Click() { SetFaceName(Edit2, ComboBox1->itemText(ComboBox1->currentIndex())); }
+
+void TForm1::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // Anchored left, top and right: keep the right distance, never below zero width.
+    for (QWidget* control : {static_cast<QWidget*>(ComboBox1), static_cast<QWidget*>(Edit1),
+                             static_cast<QWidget*>(Edit2), static_cast<QWidget*>(Edit3)}) {
+        control->resize(std::max(0, width() - control->x() - kRightMargin), control->height());
+    }
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (centred_) {
+        return;
+    }
+    centred_ = true;
+    // Centre once on the primary screen's full rectangle, not its work area.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) {
+        return;
+    }
+    const QRect full = screen->geometry();
+    const QRect desktop = screen->virtualGeometry();
+    const QSize frame = frameGeometry().size();
+    const int left = std::max(full.x() + (full.width() - frame.width()) / 2, desktop.x());
+    const int top = std::max(full.y() + (full.height() - frame.height()) / 2, desktop.y());
+    move(left, top);
+}
+
+}  // namespace tarvel::ui

@@ -1,0 +1,55 @@
+// The main window: a code point list in, the characters and their UTF-16
+// code units out.
+#pragma once
+
+#include <QWidget>
+
+#include "FontChooser.h"
+
+class QLineEdit;
+class QPushButton;
+
+namespace tarvel::ui {
+
+class FontFamilySource;
+
+/// The one window, laid out in fixed pixels. Every control carries its design
+/// name as objectName: Form1, Button1, ComboBox1, Edit1, Edit2, Edit3.
+class TForm1 : public QWidget {
+    Q_OBJECT
+
+public:
+    /// Builds the window and runs FormCreate with the families of `fonts`.
+    /// `clock` drives the chooser's type-ahead (the monotonic clock if empty).
+    explicit TForm1(const FontFamilySource& fonts, TypeAhead::Clock clock = {}, QWidget* parent = nullptr);
+
+    static constexpr int kClientWidth = 334;
+    static constexpr int kClientHeight = 161;
+
+    /// Fills the chooser with the families, selects the form's own family
+    /// when listed and applies it to Edit2, and puts the sample into Edit1.
+    void FormCreate();
+    /// Converts Edit1 into Edit2, then lists what Edit2 holds into Edit3.
+    /// Throws EConvertError for an invalid item, leaving Edit2 empty.
+    void Button1Click();
+    /// Applies the chooser's selected family to Edit2's font.
+    void ComboBox1Click();
+
+    QPushButton* Button1 = nullptr;
+    FontChooser* ComboBox1 = nullptr;
+    QLineEdit* Edit1 = nullptr;
+    QLineEdit* Edit2 = nullptr;
+    QLineEdit* Edit3 = nullptr;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void SetFaceName(QWidget* control, const QString& faceName);
+
+    const FontFamilySource& fonts_;
+    bool centred_ = false;
+};
+
+}  // namespace tarvel::ui

@@ -1,0 +1,283 @@
+#include "TarvelUnit.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <memory>
+
+#include "ErrorBoxWatcher.h"
+#include "ErrorPresentation.h"
+#include "FontFamilies.h"
+
+namespace tarvel::ui {
+namespace {
+
+using namespace Qt::Literals::StringLiterals;
+
+const QString kSampleListing = u"#$D83D#$DEBA#$D83D#$DEAB#$D83D#$DD2F"_s;
+
+// A window over a fixed family list, with a clock the test controls.
+struct Window {
+    explicit Window(QStringList families = {u"DejaVu Sans"_s, u"Noto Color Emoji"_s, u"Segoe UI Symbol"_s})
+        : fonts(std::move(families)), form(fonts, [this] { return now; }) {}
+
+    FixedFamilySource fonts;
+    qint64 now = 0;
+    TForm1 form;
+};
+
+QStringList Items(const QComboBox& combo) {
+    QStringList items;
+    for (int i = 0; i < combo.count(); ++i) {
+        items << combo.itemText(i);
+    }
+    return items;
+}
+
+TEST(TForm1, IsBuiltAsDesigned) {
+    Window w;
+    TForm1& form = w.form;
+    EXPECT_EQ(form.objectName(), u"Form1"_s);
+    EXPECT_EQ(form.windowTitle(), u"Form1"_s);
+    EXPECT_EQ(form.size(), QSize(334, 161));
+    EXPECT_EQ(form.windowFlags(), Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                      Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+
+    const struct {
+        const char* name;
+        QRect geometry;
+        const char* family;
+        int pixels;
+        const char* text;
+    } controls[] = {
+        {"Button1", {9, 5, 75, 25}, "Tahoma", 11, "Button1"},
+        {"ComboBox1", {90, 6, 235, 22}, "Tahoma", 12, nullptr},
+        {"Edit1", {9, 39, 316, 22}, "Courier New", 13, "#$1F6BA#$1F6AB#$1F52F"},
+        {"Edit2", {9, 68, 316, 54}, "Segoe UI Symbol", 40, "Edit2"},
+        {"Edit3", {9, 128, 316, 22}, "Courier New", 13, "Edit3"},
+    };
+    for (const auto& c : controls) {
+        SCOPED_TRACE(c.name);
+        auto* control = form.findChild<QWidget*>(QString::fromLatin1(c.name));
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(control->geometry(), c.geometry);
+        EXPECT_EQ(control->font().family(), QString::fromLatin1(c.family));
+        EXPECT_EQ(control->font().pixelSize(), c.pixels);
+        EXPECT_EQ(control->font().weight(), QFont::Normal);
+        EXPECT_FALSE(control->font().italic());
+        if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+            EXPECT_EQ(edit->text(), QString::fromLatin1(c.text));
+            EXPECT_GT(edit->maxLength(), 1 << 30);
+        } else if (auto* button = qobject_cast<QPushButton*>(control)) {
+            EXPECT_EQ(button->text(), QString::fromLatin1(c.text));
+        }
+    }
+
+    // Tab order: Button1, Edit1, Edit2, Edit3, ComboBox1.
+    EXPECT_EQ(form.Button1->nextInFocusChain(), form.Edit1);
+    EXPECT_EQ(form.Edit1->nextInFocusChain(), form.Edit2);
+    EXPECT_EQ(form.Edit2->nextInFocusChain(), form.Edit3);
+    EXPECT_EQ(form.Edit3->nextInFocusChain(), form.ComboBox1);
+}
+
+TEST(TForm1, AnchoredControlsFollowTheWidth) {
+    Window w;
+    TForm1& form = w.form;
+    form.show();
+    for (const int width : {600, 200, 20, 334}) {
+        SCOPED_TRACE(width);
+        form.resize(width, 300);
+        EXPECT_EQ(form.Button1->geometry(), QRect(9, 5, 75, 25));
+        EXPECT_EQ(form.ComboBox1->geometry(), QRect(90, 6, std::max(0, width - 99), 22));
+        EXPECT_EQ(form.Edit1->geometry(), QRect(9, 39, std::max(0, width - 18), 22));
+        EXPECT_EQ(form.Edit2->geometry(), QRect(9, 68, std::max(0, width - 18), 54));
+        EXPECT_EQ(form.Edit3->geometry(), QRect(9, 128, std::max(0, width - 18), 22));
+    }
+}
+
+TEST(TForm1, CentresOnThePrimaryScreenAtFirstShow) {
+    Window w;
+    EXPECT_EQ(w.form.pos(), QPoint(444, 252));  // as designed, until shown
+    w.form.show();
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QSize frame = w.form.frameGeometry().size();
+    EXPECT_EQ(w.form.frameGeometry().topLeft(),
+              QPoint(screen.x() + (screen.width() - frame.width()) / 2,
+                     screen.y() + (screen.height() - frame.height()) / 2));
+    w.form.move(10, 10);
+    w.form.hide();
+    w.form.show();
+    EXPECT_EQ(w.form.pos(), QPoint(10, 10));  // only once
+}
+
+TEST(TForm1, FillsTheChooserAndSelectsTheFormsFamily) {
+    const QString longName = u"Noto Sans Tifinagh Agraw Imazighen"_s;  // 34 units, kept whole
+    const struct {
+        const char* name;
+        QStringList reported;
+        QStringList listed;
+        QString selected;  // empty: nothing selected
+        QString edit2Family;
+    } cases[] = {
+        {"form's family present", {u"Noto Color Emoji"_s, u"Segoe UI Symbol"_s, u"DejaVu Sans"_s},
+         {u"DejaVu Sans"_s, u"Noto Color Emoji"_s, u"Segoe UI Symbol"_s}, u"Segoe UI Symbol"_s, u"Segoe UI Symbol"_s},
+        {"found without regard to case", {u"segoe ui SYMBOL"_s, u"Arial"_s}, {u"Arial"_s, u"segoe ui SYMBOL"_s},
+         u"segoe ui SYMBOL"_s, u"segoe ui SYMBOL"_s},
+        {"first of several spellings", {u"SEGOE UI SYMBOL"_s, u"Segoe UI Symbol"_s},
+         {u"SEGOE UI SYMBOL"_s, u"Segoe UI Symbol"_s}, u"SEGOE UI SYMBOL"_s, u"SEGOE UI SYMBOL"_s},
+        {"form's family missing", {u"b"_s, u"A"_s}, {u"A"_s, u"b"_s}, QString(), u"Tahoma"_s},
+        {"no families at all", {}, {}, QString(), u"Tahoma"_s},
+        {"prefix is no match", {u"Segoe UI"_s, u"Segoe UI Symbol Extra"_s}, {u"Segoe UI"_s, u"Segoe UI Symbol Extra"_s},
+         QString(), u"Tahoma"_s},
+        {"@ anywhere is left out", {u"@IPAGothic"_s, u"IPA@Gothic"_s, u"IPAGothic@"_s, u"IPAGothic"_s},
+         {u"IPAGothic"_s}, QString(), u"Tahoma"_s},
+        {"odd names", {longName, u"\U0001F600"_s, u"   "_s, longName}, {u"   "_s, longName, longName, u"\U0001F600"_s},
+         QString(), u"Tahoma"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Window w(c.reported);
+        EXPECT_EQ(Items(*w.form.ComboBox1), c.listed);
+        EXPECT_EQ(w.form.ComboBox1->currentText(), c.selected);
+        EXPECT_EQ(w.form.ComboBox1->currentIndex() >= 0, !c.selected.isEmpty());
+        EXPECT_EQ(w.form.Edit2->font().family(), c.edit2Family);
+        EXPECT_EQ(w.form.Edit2->font().pixelSize(), 40);
+        EXPECT_EQ(w.form.Edit1->text(), u"#$1F6BA#$1F6AB#$1F52F"_s);
+    }
+}
+
+TEST(TForm1, ChooserClickRunsOnlyForTheUsersChanges) {
+    Window w({u"DejaVu Sans"_s, u"Noto Color Emoji"_s, u"Segoe UI Symbol"_s});
+    TForm1& form = w.form;
+    QSignalSpy clicks(form.ComboBox1, &QComboBox::activated);
+    form.Edit2->setText(u"kept"_s);
+
+    form.ComboBox1->setCurrentIndex(0);  // the program's own selection
+    EXPECT_EQ(clicks.count(), 0);
+    EXPECT_EQ(form.Edit2->font().family(), u"Segoe UI Symbol"_s);
+
+    QTest::keyClick(form.ComboBox1, Qt::Key_Down);  // arrow key
+    EXPECT_EQ(clicks.count(), 1);
+    EXPECT_EQ(form.Edit2->font().family(), u"Noto Color Emoji"_s);
+
+    w.now += 1000;
+    QTest::keyClick(form.ComboBox1, Qt::Key_S);  // typing
+    EXPECT_EQ(clicks.count(), 2);
+    EXPECT_EQ(form.Edit2->font().family(), u"Segoe UI Symbol"_s);
+
+    w.now += 1000;
+    QTest::keyClick(form.ComboBox1, Qt::Key_S);  // already selected: no click
+    EXPECT_EQ(clicks.count(), 2);
+
+    EXPECT_EQ(form.Edit2->font().pixelSize(), 40);
+    EXPECT_EQ(form.Edit2->text(), u"kept"_s);
+}
+
+TEST(TForm1, ConvertsTheSampleWithTheButton) {
+    Window w;
+    TForm1& form = w.form;
+    form.show();
+    for (int press = 0; press < 2; ++press) {
+        SCOPED_TRACE(press);
+        QTest::mouseClick(form.Button1, Qt::LeftButton);
+        EXPECT_EQ(form.Edit2->text(), u"\U0001F6BA\U0001F6AB\U0001F52F"_s);
+        EXPECT_EQ(form.Edit2->text().size(), 6);
+        EXPECT_EQ(form.Edit3->text(), kSampleListing);
+    }
+}
+
+TEST(TForm1, ConvertsWhatTheFieldsHold) {
+    const struct {
+        const char* name;
+        QString list;
+        QString edit2;
+        QString edit3;
+    } cases[] = {
+        {"empty list", QString(), QString(), QString()},
+        {"blank items", u"# # \t#"_s, QString(), QString()},
+        {"unpaired surrogate survives the field", u"#$D800#65"_s, QString(QChar(0xD800)) + u'A', u"#$D800#$0041"_s},
+        {"reversed pair", u"#$DEBA#$D83D"_s, QString(QChar(0xDEBA)) + QChar(0xD83D), u"#$DEBA#$D83D"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Window w;
+        w.form.Edit1->setText(c.list);
+        w.form.Button1->click();
+        EXPECT_EQ(w.form.Edit2->text(), c.edit2);
+        EXPECT_EQ(w.form.Edit3->text(), c.edit3);
+    }
+}
+
+TEST(TForm1, ReportsAnInvalidItemAndLeavesEdit3AsItWas) {
+    Window w;
+    TForm1& form = w.form;
+    form.show();
+    form.Button1->click();
+    ASSERT_EQ(form.Edit3->text(), kSampleListing);
+
+    form.Edit1->setText(u"#$41#xyz"_s);
+    const SeenBox seen = WatchErrorBoxes([&] { QTest::mouseClick(form.Button1, Qt::LeftButton); });
+    EXPECT_EQ(seen.count, 1);
+    EXPECT_EQ(seen.text, u"'xyz' は整数ではありません."_s);
+    EXPECT_EQ(seen.icon, QMessageBox::Critical);
+    EXPECT_EQ(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    EXPECT_EQ(seen.format, Qt::PlainText);
+    EXPECT_EQ(seen.title, ApplicationTitle());
+    EXPECT_TRUE(seen.modal);
+    EXPECT_TRUE(form.Edit2->text().isEmpty());
+    EXPECT_EQ(form.Edit3->text(), kSampleListing);
+
+    // The window goes on working.
+    form.Edit1->setText(u"#65"_s);
+    form.Button1->click();
+    EXPECT_EQ(form.Edit3->text(), u"#$0041"_s);
+}
+
+TEST(TForm1, KeepsALongPastedListWhole) {
+    Window w;
+    TForm1& form = w.form;
+    // Supplementary characters, each a surrogate pair that a cut could split;
+    // not emoji, whose colour glyphs make Qt's layout slow.
+    QString list;
+    for (int i = 0; i < 100000; ++i) {
+        list += u"#$1D400"_s;
+    }
+    form.Edit1->setFocus();
+    form.Edit1->clear();
+    form.Edit1->insert(list);  // as a paste does
+    ASSERT_EQ(form.Edit1->text().size(), list.size());
+    form.Button1->click();
+    ASSERT_EQ(form.Edit2->text().size(), 200000);
+    ASSERT_EQ(form.Edit3->text().size(), 1200000);
+    EXPECT_TRUE(form.Edit3->text().endsWith(u"#$D835#$DC00"_s));
+}
+
+// Counts clearly coloured pixels: grey text and frames have none.
+int ColouredPixels(const QImage& image) {
+    int coloured = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            coloured += c.hsvSaturation() > 128 && c.value() > 64 ? 1 : 0;
+        }
+    }
+    return coloured;
+}
+
+TEST(TForm1, DrawsTheSampleEmojiInColour) {
+    Window w;
+    w.form.show();
+    const int before = ColouredPixels(w.form.Edit2->grab().toImage());
+    w.form.Button1->click();
+    const int after = ColouredPixels(w.form.Edit2->grab().toImage());
+    EXPECT_EQ(before, 0);
+    EXPECT_GT(after, 200) << "are the colour emoji (fonts-noto-color-emoji) installed?";
+}
+
+}  // namespace
+}  // namespace tarvel::ui

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# End to end on a real X server: start tarvel under Xvfb with a doubled DPI
+# and scale asked for, find the "Form1" window, press Button1 with the mouse,
+# and take a screenshot. Checks that the window keeps its designed size, that
+# the emoji are drawn in colour, and that the program is still running.
+# Usage: xvfb_smoke.sh TARVEL_BINARY OUTPUT_DIR
+set -euo pipefail
+tarvel=$1
+out=$2
+mkdir -p "$out"
+rm -f "$out"/*.png
+
+fail() {
+    echo "xvfb_smoke: $*" >&2
+    exit 1
+}
+
+for tool in Xvfb xdotool xwininfo xrdb import convert; do
+    command -v "$tool" >/dev/null || fail "$tool is missing"
+done
+
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+}
+trap cleanup EXIT
+
+exec {displayfd}<> <(:)
+Xvfb -displayfd "$displayfd" -screen 0 1024x768x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
+pids+=($!)
+read -r -t 20 -u "$displayfd" display || fail "Xvfb did not start"
+export DISPLAY=":$display"
+unset WAYLAND_DISPLAY
+echo 'Xft.dpi: 192' | xrdb -merge
+
+runtime=$(mktemp -d)
+chmod 700 "$runtime"
+XDG_RUNTIME_DIR=$runtime QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=2 QT_SCREEN_SCALE_FACTORS=2 \
+    "$tarvel" >"$out/tarvel.log" 2>&1 &
+tarvel_pid=$!
+pids+=("$tarvel_pid")
+
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1) \
+    || fail "no Form1 window appeared; $(cat "$out/tarvel.log")"
+geometry=$(xwininfo -id "$window")
+width=$(awk '/Width:/ {print $2}' <<<"$geometry")
+height=$(awk '/Height:/ {print $2}' <<<"$geometry")
+[ "$width" = 334 ] && [ "$height" = 161 ] || fail "window is ${width}x${height}, expected 334x161 (scaled?)"
+
+xdotool mousemove --window "$window" 46 17 click 1
+sleep 1
+kill -0 "$tarvel_pid" 2>/dev/null || fail "tarvel exited after Button1; $(cat "$out/tarvel.log")"
+import -window "$window" "$out/tarvel-window.png"
+
+# The display field (9,68 316x54) must hold clearly coloured pixels: the emoji.
+saturated=$(convert "$out/tarvel-window.png" -crop 316x54+9+68 +repage -colorspace HSL -channel G -separate \
+    -threshold 50% -format '%[fx:mean*w*h]' info:)
+[ "${saturated%.*}" -gt 200 ] || fail "Edit2 shows no colour emoji ($saturated saturated pixels)"
+echo "xvfb_smoke: window 334x161, $saturated coloured pixels in Edit2, screenshot $out/tarvel-window.png"
