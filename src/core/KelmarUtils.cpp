@@ -6,20 +6,12 @@
 namespace tarvel {
 
 namespace {
+
 constexpr UCS4Char kFirstSupplementary = 0x10000;
-}
 
-std::u16string UCS4StringToUTF16(const UCS4String& s) {
-    return UCS4StringToUTF16(std::span<const UCS4Char>(s));
-}
-
-std::u16string UCS4StringToUTF16(std::span<const UCS4Char> s) {
-    std::u16string result;
-    AppendUCS4StringToUTF16(s, result);
-    return result;
-}
-
-void AppendUCS4StringToUTF16(std::span<const UCS4Char> s, std::u16string& out) {
+// The one conversion behind every public form. Inlined so that a caller with
+// a fixed-size sequence (one value and its terminator) gets a specialised copy.
+[[gnu::always_inline]] inline void AppendUnits(std::span<const UCS4Char> s, std::u16string& out) {
     if (s.empty() || s.front() == 0) {
         return;
     }
@@ -44,6 +36,20 @@ void AppendUCS4StringToUTF16(std::span<const UCS4Char> s, std::u16string& out) {
     }
 }
 
+}  // namespace
+
+std::u16string UCS4StringToUTF16(const UCS4String& s) {
+    return UCS4StringToUTF16(std::span<const UCS4Char>(s));
+}
+
+std::u16string UCS4StringToUTF16(std::span<const UCS4Char> s) {
+    std::u16string result;
+    AppendUCS4StringToUTF16(s, result);
+    return result;
+}
+
+void AppendUCS4StringToUTF16(std::span<const UCS4Char> s, std::u16string& out) { AppendUnits(s, out); }
+
 std::u16string CodePointToUTF16(UCS4Char c) {
     std::u16string result;
     AppendCodePointToUTF16(c, result);
@@ -52,7 +58,7 @@ std::u16string CodePointToUTF16(UCS4Char c) {
 
 void AppendCodePointToUTF16(UCS4Char c, std::u16string& out) {
     const std::array<UCS4Char, 2> s{c, 0};
-    AppendUCS4StringToUTF16(std::span<const UCS4Char>(s), out);
+    AppendUnits(std::span<const UCS4Char>(s), out);
 }
 
 }  // namespace tarvel

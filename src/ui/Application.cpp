@@ -1,12 +1,27 @@
 #include "Application.h"
 
-#include <QApplication>
 #include <QIcon>
 #include <QString>
+#include <cstdio>
+#include <cstdlib>
 
 #include "TarvelVersion.h"
 
 namespace tarvel::ui {
+
+namespace {
+
+// While the platform plugin starts, a fatal message means it could not reach
+// the display: report it plainly and exit instead of aborting with a core.
+void StartupMessageHandler(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    std::fprintf(stderr, "%s\n", qPrintable(message));
+    if (type == QtFatalMsg) {
+        std::fputs("tarvel: cannot open the window: no usable display\n", stderr);
+        std::_Exit(1);
+    }
+}
+
+}  // namespace
 
 void PrepareDisplayEnvironment() {
     // QT_ENABLE_HIGHDPI_SCALING=0 alone does not stop the explicit factors.
@@ -23,11 +38,22 @@ bool HasDisplay() {
     return !desktop || !qgetenv("DISPLAY").isEmpty() || !qgetenv("WAYLAND_DISPLAY").isEmpty();
 }
 
-void ConfigureApplication(QApplication& app) {
+std::unique_ptr<QApplication> StartApplication(int& argc, char** argv) {
+    PrepareDisplayEnvironment();
+    if (!HasDisplay()) {
+        std::fputs("tarvel: no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set)\n",
+                   stderr);
+        return nullptr;
+    }
+    const QtMessageHandler previous = qInstallMessageHandler(&StartupMessageHandler);
+    auto app = std::make_unique<QApplication>(argc, argv);
+    qInstallMessageHandler(previous);
+
     QApplication::setApplicationName(QStringLiteral("Tarvel"));
     QApplication::setApplicationVersion(QStringLiteral(TARVEL_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("tarvel"));
-    app.setWindowIcon(QIcon(QStringLiteral(":/tarvel/tarvel.svg")));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/tarvel/tarvel.svg")));
+    return app;
 }
 
 }  // namespace tarvel::ui

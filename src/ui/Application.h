@@ -1,7 +1,8 @@
 // Process-wide set-up of the window program.
 #pragma once
 
-class QApplication;
+#include <QApplication>
+#include <memory>
 
 namespace tarvel::ui {
 
@@ -13,7 +14,9 @@ void PrepareDisplayEnvironment();
 /// (or none) while neither DISPLAY nor WAYLAND_DISPLAY is set.
 bool HasDisplay();
 
-/// Application name, version and window icon.
-void ConfigureApplication(QApplication& app);
+/// Prepares the environment and creates the application with Tarvel's name,
+/// version and icon. Without a usable display it says so on stderr and
+/// returns null instead of letting the platform plugin abort the process.
+std::unique_ptr<QApplication> StartApplication(int& argc, char** argv);
 
 }  // namespace tarvel::ui

@@ -88,7 +88,8 @@ bool FontChooser::HandleTypeAhead(QKeyEvent* event) {
         return true;
     }
     const QString text = event->text();
-    if (text.isEmpty() || !text.front().isPrint() || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+    const bool shortcut = event->modifiers().testAnyFlags(Qt::ControlModifier | Qt::AltModifier);
+    if (text.isEmpty() || !text.front().isPrint() || shortcut) {
         return false;
     }
     const int row = typeAhead_.Typed(text, *model(), currentIndex());

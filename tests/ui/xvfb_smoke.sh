@@ -15,7 +15,7 @@ fail() {
     exit 1
 }
 
-for tool in Xvfb xdotool xwininfo xrdb import convert; do
+for tool in Xvfb xdpyinfo xdotool xwininfo xrdb import convert; do
     command -v "$tool" >/dev/null || fail "$tool is missing"
 done
 
@@ -27,11 +27,12 @@ cleanup() {
 trap cleanup EXIT
 
 exec {displayfd}<> <(:)
-Xvfb -displayfd "$displayfd" -screen 0 1024x768x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
+Xvfb -displayfd "$displayfd" -screen 0 1024x768x24 -nolisten tcp -noreset >"$out/xvfb.log" 2>&1 &
 pids+=($!)
 read -r -t 20 -u "$displayfd" display || fail "Xvfb did not start"
 export DISPLAY=":$display"
 unset WAYLAND_DISPLAY
+for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 echo 'Xft.dpi: 192' | xrdb -merge
 
 runtime=$(mktemp -d)

@@ -1,0 +1,77 @@
+// Button1 against a bare QLineEdit showing the same text, offscreen.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QLineEdit>
+
+#include "Application.h"
+#include "FontFamilies.h"
+#include "TarvelUnit.h"
+
+namespace {
+
+QString EmojiList(std::int64_t n) {
+    QString list;
+    for (std::int64_t i = 0; i < n; ++i) {
+        list += QStringLiteral("#$1F6BA");
+    }
+    return list;
+}
+
+// The whole handler, then painting what it changed.
+void BM_Button1Click(benchmark::State& state) {
+    const tarvel::ui::FixedFamilySource noFonts({});
+    tarvel::ui::TForm1 form(noFonts);
+    form.show();
+    form.Edit1->setText(EmojiList(state.range(0)));
+    for (auto _ : state) {
+        form.Button1Click();
+        form.Edit2->repaint();
+        form.Edit3->repaint();
+    }
+    if (form.Edit2->text().size() != 2 * state.range(0)) {
+        state.SkipWithError("Edit2 does not hold the whole text");
+    }
+}
+
+// What any program pays to show the same text in the same field.
+void BM_BareLineEdit(benchmark::State& state) {
+    QLineEdit edit;
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(40);
+    edit.setFont(font);
+    edit.setMaxLength(std::numeric_limits<int>::max());
+    edit.resize(316, 54);
+    edit.show();
+    QString text;
+    for (std::int64_t i = 0; i < state.range(0); ++i) {
+        text += QString::fromUcs4(U"\U0001F6BA", 1);
+    }
+    for (auto _ : state) {
+        edit.setText(QString());
+        edit.setText(text);
+        edit.repaint();
+    }
+    if (edit.text().size() != 2 * state.range(0)) {
+        state.SkipWithError("the field does not hold the whole text");
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_Button1Click)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareLineEdit)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    const auto app = tarvel::ui::StartApplication(argc, argv);
+    if (!app) {
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# Measures Tarvel side by side with its baselines and writes docs/performance.md.
+# Every figure is a median of repeated runs taken in this one run, reported as
+# a ratio against a baseline measured alongside it.
+# Usage: bench/run.sh [RUNS]      (default 15; needs the packages of scripts/test.sh)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+runs=${1:-15}
+build=build/bench
+out=docs/performance.md
+
+cmake --preset bench >/dev/null
+cmake --build --preset bench -j "$(nproc)" >/dev/null
+
+work=$(mktemp -d)
+xvfb_pid=
+cleanup() {
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# -- conversion core against the Python one-liner
+bench/core_vs_python.py "$build" >"$work/core.txt"
+
+# -- Button1 against a bare QLineEdit, offscreen
+export XDG_RUNTIME_DIR="$work/xdg"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+QT_QPA_PLATFORM=offscreen "$build/bench/tarvel_ui_bench" --benchmark_repetitions="$runs" \
+    --benchmark_report_aggregates_only=true --benchmark_format=json >"$work/ui.json" 2>/dev/null
+ui_median() {
+    python3 -c 'import json,sys
+for b in json.load(open(sys.argv[1]))["benchmarks"]:
+    if b["run_name"] == sys.argv[2] and b.get("aggregate_name") == "median":
+        print("%.2f" % b["real_time"])' "$work/ui.json" "$1"
+}
+
+# -- start-up to the first mapped window and peak RSS, under Xvfb
+exec {displayfd}<> <(:)
+Xvfb -displayfd "$displayfd" -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+xvfb_pid=$!
+read -r -t 20 -u "$displayfd" display
+export DISPLAY=":$display"
+unset WAYLAND_DISPLAY
+for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+start_median() {  # prints "ms rss_kib"
+    "$build/bench/tarvel_map_timer" "$runs" "$@" | awk '/^median/ {print $2, $3}'
+}
+read -r tarvel_ms tarvel_rss < <(start_median "$build/src/tarvel")
+read -r static_ms static_rss < <(start_median "$build/bench/tarvel_static_form")
+read -r empty_ms empty_rss < <(start_median "$build/bench/tarvel_static_form" --empty)
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+b1k=$(ui_median BM_Button1Click/1000)
+b10k=$(ui_median BM_Button1Click/10000)
+l1k=$(ui_median BM_BareLineEdit/1000)
+l10k=$(ui_median BM_BareLineEdit/10000)
+families=$(fc-list : family | sort -u | wc -l)
+
+mkdir -p docs
+{
+    echo "# Performance"
+    echo
+    echo "Written by \`bench/run.sh $runs\` on $(date -u +%Y-%m-%d). Medians of $runs runs, measured side by side in one run."
+    echo
+    echo "Machine: $(nproc) cores, $(lscpu | sed -n 's/^Model name: *//p' | head -1), $(free -g | awk '/^Mem:/ {print $2}') GiB;"
+    echo "Qt $(pkg-config --modversion Qt6Widgets 2>/dev/null || echo 6), $families font families installed."
+    echo
+    echo "## Start-up to the first mapped window (Xvfb), and peak RSS"
+    echo
+    echo "| program | start-up (ms) | ratio | peak RSS (KiB) | ratio |"
+    echo "|---|---:|---:|---:|---:|"
+    echo "| tarvel | $tarvel_ms | $(ratio "$tarvel_ms" "$static_ms") | $tarvel_rss | $(ratio "$tarvel_rss" "$static_rss") |"
+    echo "| same form, no font enumeration (baseline) | $static_ms | 1.00 | $static_rss | 1.00 |"
+    echo "| bare empty Qt window | $empty_ms | $(ratio "$empty_ms" "$static_ms") | $empty_rss | $(ratio "$empty_rss" "$static_rss") |"
+    echo
+    echo "Goal: tarvel at most 1.10× the baseline in both columns."
+    echo
+    echo "## Button1 against a bare QLineEdit (offscreen, colour emoji)"
+    echo
+    echo "| emoji | Button1 + paint (ms) | bare setText + paint (ms) | ratio |"
+    echo "|---:|---:|---:|---:|"
+    echo "| 1000 | $b1k | $l1k | $(ratio "$b1k" "$l1k") |"
+    echo "| 10000 | $b10k | $l10k | $(ratio "$b10k" "$l10k") |"
+    echo
+    echo "Goal: at most 1.10×. Both sides lay out and paint the same colour emoji; that cost is Qt's."
+    echo
+    echo "## Conversion core against a Python one-liner"
+    echo
+    echo '```'
+    cat "$work/core.txt"
+    echo '```'
+    echo
+    echo "## Reproduce"
+    echo
+    echo '```sh'
+    echo "bash scripts/test.sh        # installs the packages"
+    echo "bench/run.sh $runs"
+    echo '```'
+} >"$out"
+echo "wrote $out"
+cat "$out"
