@@ -1,7 +1,10 @@
 #include "CodePointList.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
+#include <stdexcept>
+#include <type_traits>
 #include <utility>
 
 #include "KelmarUtils.h"
@@ -14,26 +17,35 @@ namespace {
 
 constexpr char16_t kDelimiter = u'#';
 constexpr char16_t kQuote = u'"';
+constexpr char16_t kFirstMark = 0x0300;  // no unit below is a nonspacing mark
 
 bool IsLowSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
-// Calls `onItem(std::u16string_view)` for every item of `list`, in order. The
-// view is valid only during the call; items are never copied from the rest of
-// the text, so splitting is linear in the length of the list.
-template <class OnItem>
-void ForEachCodePointItem(std::u16string_view list, OnItem&& onItem) {
-    const std::size_t end = std::min(list.find(u'\0'), list.size());
-    std::u16string unescaped;  // only for quoted items holding ""
+// The code unit of an element of a UTF-16 text, or of an ASCII byte.
+template <class Char>
+constexpr char16_t Unit(Char c) {
+    return static_cast<char16_t>(static_cast<std::make_unsigned_t<Char>>(c));
+}
+
+// Calls `onItem(std::basic_string_view<Char>)` for every item of `list`, in
+// order. The view is valid only during the call; items are never copied from
+// the rest of the text, so splitting is linear in the length of the list.
+// Char is char16_t for UTF-16 text, or char for text known to be ASCII.
+template <class Char, class OnItem>
+void ForEachCodePointItem(std::basic_string_view<Char> list, OnItem&& onItem) {
+    using View = std::basic_string_view<Char>;
+    const std::size_t end = std::min(list.find(Char{0}), list.size());
+    std::basic_string<Char> unescaped;  // only for quoted items holding ""
     std::size_t p = 0;
     while (p < end) {
-        if (list[p] == kQuote) {
+        if (Unit(list[p]) == kQuote) {
             ++p;
             const std::size_t start = p;
             bool escaped = false;
             while (p < end) {
-                if (list[p] != kQuote) {
+                if (Unit(list[p]) != kQuote) {
                     ++p;
-                } else if (p + 1 < end && list[p + 1] == kQuote) {
+                } else if (p + 1 < end && Unit(list[p + 1]) == kQuote) {
                     escaped = true;
                     p += 2;
                 } else {
@@ -48,94 +60,94 @@ void ForEachCodePointItem(std::u16string_view list, OnItem&& onItem) {
                 unescaped.clear();
                 for (std::size_t i = start; i < stop; ++i) {
                     unescaped += list[i];
-                    if (list[i] == kQuote) {
+                    if (Unit(list[i]) == kQuote) {
                         ++i;  // the second unit of the pair
                     }
                 }
-                onItem(std::u16string_view(unescaped));
+                onItem(View(unescaped));
             } else {
-                onItem(list.substr(start, stop - start));
+                onItem(View(list.data() + start, stop - start));
             }
         } else {
-            const std::size_t hash = std::min(list.find(kDelimiter, p), end);
-            onItem(list.substr(p, hash - p));
+            std::size_t hash = p;  // a plain loop: items are short, a memchr call costs more
+            while (hash < end && Unit(list[hash]) != kDelimiter) {
+                ++hash;
+            }
+            onItem(View(list.data() + p, hash - p));
             p = hash;
         }
 
-        if (p < end && list[p] == kDelimiter) {
+        if (p < end && Unit(list[p]) == kDelimiter) {
             ++p;
-            if (p < end && IsLowSurrogate(list[p])) {
+            if (p < end && IsLowSurrogate(Unit(list[p]))) {
                 ++p;
             }
-            while (p < end && IsNonspacingMark52(list[p])) {
+            while (p < end && Unit(list[p]) >= kFirstMark && IsNonspacingMark52(Unit(list[p]))) {
                 ++p;
             }
             if (p == end) {
-                onItem(std::u16string_view());
+                onItem(View());
             }
         }
         // Anything else here follows a closing quote and starts the next item.
     }
 }
 
-bool IsBlank(std::u16string_view item) {
-    for (const char16_t u : item) {
-        if (u > u' ') {
+template <class Char>
+bool IsBlank(std::basic_string_view<Char> item) {
+    for (const Char u : item) {
+        if (Unit(u) > u' ') {
             return false;
         }
     }
     return true;
 }
 
+// Digit values of ASCII units, -1 for anything that is no hexadecimal digit.
+constexpr auto kHexDigitValues = [] {
+    std::array<signed char, 128> values{};
+    values.fill(-1);
+    for (int d = 0; d < 10; ++d) values[u'0' + d] = static_cast<signed char>(d);
+    for (int d = 0; d < 6; ++d) {
+        values[u'A' + d] = static_cast<signed char>(10 + d);
+        values[u'a' + d] = static_cast<signed char>(10 + d);
+    }
+    return values;
+}();
+
+int HexDigitValue(char16_t u) { return u < kHexDigitValues.size() ? kHexDigitValues[u] : -1; }
+
 bool IsDecimalDigit(char16_t u) { return u >= u'0' && u <= u'9'; }
 
-int HexDigitValue(char16_t u) {
-    if (u >= u'0' && u <= u'9') return u - u'0';
-    if (u >= u'A' && u <= u'F') return u - u'A' + 10;
-    if (u >= u'a' && u <= u'f') return u - u'a' + 10;
-    return -1;
-}
-
-[[noreturn]] void ThrowNotAnInteger(std::u16string_view item) {
+template <class Char>
+[[noreturn]] void ThrowNotAnInteger(std::basic_string_view<Char> item) {
     std::u16string message;
-    message.reserve(item.size() + 12);
+    message.reserve(item.size() + 13);
     message += u'\'';
-    message += item;
+    for (const Char u : item) {
+        message += Unit(u);
+    }
     message += u"' は整数ではありません";
     throw EConvertError(std::move(message));
 }
 
-}  // namespace
-
-EConvertError::EConvertError(std::u16string message)
-    : message_(std::move(message)), utf8_(ToUtf8(message_)) {}
-
-const std::u16string& EConvertError::message() const noexcept { return message_; }
-
-const char* EConvertError::what() const noexcept { return utf8_.c_str(); }
-
-std::vector<std::u16string> SplitCodePointList(std::u16string_view list) {
-    std::vector<std::u16string> items;
-    ForEachCodePointItem(list, [&items](std::u16string_view item) { items.emplace_back(item); });
-    return items;
-}
-
-std::int32_t ParseCodePointItem(std::u16string_view item) {
+template <class Char>
+std::int32_t ParseItem(std::basic_string_view<Char> item) {
     const std::size_t n = item.size();
     std::size_t i = 0;
-    while (i < n && item[i] == u' ') {
+    while (i < n && Unit(item[i]) == u' ') {
         ++i;
     }
     bool negative = false;
-    if (i < n && (item[i] == u'+' || item[i] == u'-')) {
-        negative = item[i] == u'-';
+    if (i < n && (Unit(item[i]) == u'+' || Unit(item[i]) == u'-')) {
+        negative = Unit(item[i]) == u'-';
         ++i;
     }
     bool hex = false;
-    if (i < n && (item[i] == u'$' || item[i] == u'x' || item[i] == u'X')) {
+    if (i < n && (Unit(item[i]) == u'$' || Unit(item[i]) == u'x' || Unit(item[i]) == u'X')) {
         hex = true;
         ++i;
-    } else if (i + 1 < n && item[i] == u'0' && (item[i + 1] == u'x' || item[i + 1] == u'X')) {
+    } else if (i + 1 < n && Unit(item[i]) == u'0' && (Unit(item[i + 1]) == u'x' || Unit(item[i + 1]) == u'X')) {
         hex = true;
         i += 2;
     }
@@ -146,7 +158,7 @@ std::int32_t ParseCodePointItem(std::u16string_view item) {
     if (hex) {
         std::uint32_t bits = 0;
         for (; i < n; ++i) {
-            const int digit = HexDigitValue(item[i]);
+            const int digit = HexDigitValue(Unit(item[i]));
             if (digit < 0 || bits > 0x0FFFFFFFU) {
                 ThrowNotAnInteger(item);  // not a digit, or a ninth significant digit
             }
@@ -159,10 +171,11 @@ std::int32_t ParseCodePointItem(std::u16string_view item) {
     const std::uint64_t limit = negative ? 2147483648U : 2147483647U;
     std::uint64_t magnitude = 0;
     for (; i < n; ++i) {
-        if (!IsDecimalDigit(item[i])) {
+        const char16_t u = Unit(item[i]);
+        if (!IsDecimalDigit(u)) {
             ThrowNotAnInteger(item);
         }
-        magnitude = magnitude * 10 + (item[i] - u'0');
+        magnitude = magnitude * 10 + (u - u'0');
         if (magnitude > limit) {
             ThrowNotAnInteger(item);  // checked per digit, so it never overflows
         }
@@ -171,33 +184,80 @@ std::int32_t ParseCodePointItem(std::u16string_view item) {
     return static_cast<std::int32_t>(negative ? -value : value);
 }
 
-std::u16string CodePointListToText(std::u16string_view list) {
+template <class Char>
+std::u16string ListToText(std::basic_string_view<Char> list) {
     // No item yields more units than it has, so the list's length bounds the
     // text; reserving it avoids regrowing a long text item by item. Pages of
     // the reserve that are never written are never touched either.
     std::u16string text;
     text.reserve(list.size());
-    ForEachCodePointItem(list, [&text](std::u16string_view item) {
+    ForEachCodePointItem(list, [&text](std::basic_string_view<Char> item) {
         if (!IsBlank(item)) {
-            AppendCodePointToUTF16(static_cast<UCS4Char>(ParseCodePointItem(item)), text);
+            AppendCodePointToUTF16(static_cast<UCS4Char>(ParseItem(item)), text);
         }
     });
     return text;
 }
 
-std::u16string TextToCodeUnitList(std::u16string_view text) {
-    static constexpr char16_t kHexDigits[] = u"0123456789ABCDEF";
-    std::u16string listing(text.size() * 6, u'\0');
+}  // namespace
+
+EConvertError::EConvertError(std::u16string message)
+    : message_(std::move(message)), utf8_(ToUtf8(message_)) {}
+
+const std::u16string& EConvertError::message() const noexcept { return message_; }
+
+const char* EConvertError::what() const noexcept { return utf8_.c_str(); }
+
+std::u16string PresentedMessage(std::u16string_view message) {
+    std::u16string shown(message);
+    if (!shown.empty() && shown.back() > u'.') {
+        shown += u'.';
+    }
+    return shown;
+}
+
+std::vector<std::u16string> SplitCodePointList(std::u16string_view list) {
+    std::vector<std::u16string> items;
+    ForEachCodePointItem(list, [&items](std::u16string_view item) { items.emplace_back(item); });
+    return items;
+}
+
+std::int32_t ParseCodePointItem(std::u16string_view item) { return ParseItem(item); }
+
+std::u16string CodePointListToText(std::u16string_view list) { return ListToText(list); }
+
+std::u16string AsciiCodePointListToText(std::string_view list) {
+    for (const char c : list) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            throw std::invalid_argument("AsciiCodePointListToText: the list is not ASCII");
+        }
+    }
+    return ListToText(list);
+}
+
+namespace {
+
+// One lister for both result types: the listing is pure ASCII.
+template <class Char>
+std::basic_string<Char> ListCodeUnits(std::u16string_view text) {
+    static constexpr char kHexDigits[] = "0123456789ABCDEF";
+    std::basic_string<Char> listing(text.size() * 6, Char{});
     std::size_t i = 0;
     for (const char16_t u : text) {
-        listing[i++] = u'#';
-        listing[i++] = u'$';
-        listing[i++] = kHexDigits[(u >> 12) & 0xF];
-        listing[i++] = kHexDigits[(u >> 8) & 0xF];
-        listing[i++] = kHexDigits[(u >> 4) & 0xF];
-        listing[i++] = kHexDigits[u & 0xF];
+        listing[i++] = Char{'#'};
+        listing[i++] = Char{'$'};
+        listing[i++] = static_cast<Char>(kHexDigits[(u >> 12) & 0xF]);
+        listing[i++] = static_cast<Char>(kHexDigits[(u >> 8) & 0xF]);
+        listing[i++] = static_cast<Char>(kHexDigits[(u >> 4) & 0xF]);
+        listing[i++] = static_cast<Char>(kHexDigits[u & 0xF]);
     }
     return listing;
 }
+
+}  // namespace
+
+std::u16string TextToCodeUnitList(std::u16string_view text) { return ListCodeUnits<char16_t>(text); }
+
+std::string TextToCodeUnitListUtf8(std::u16string_view text) { return ListCodeUnits<char>(text); }
 
 }  // namespace tarvel

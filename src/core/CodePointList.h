@@ -24,6 +24,10 @@ private:
     std::string utf8_;
 };
 
+/// An error message as it is shown to the user: with "." appended when its
+/// last UTF-16 unit is above U+002E (an empty message stays empty).
+std::u16string PresentedMessage(std::u16string_view message);
+
 /// Cuts `list` into items at every "#". The text ends at its first U+0000. An
 /// item that starts with a double quote runs to the next lone double quote
 /// ("" inside stands for one) or, unclosed, to the end, "#" included. After a
@@ -46,8 +50,16 @@ std::int32_t ParseCodePointItem(std::u16string_view item);
 /// EConvertError; no partial text is returned.
 std::u16string CodePointListToText(std::u16string_view list);
 
+/// The same for a list of ASCII bytes, each byte one code unit, which spares a
+/// long pasted list the widening to UTF-16. Throws std::invalid_argument for a
+/// byte above 0x7F: decode such lists with FromUtf8 first.
+std::u16string AsciiCodePointListToText(std::string_view list);
+
 /// Lists every UTF-16 unit of `text` as "#$" and four upper-case hexadecimal
 /// digits, with nothing between the groups. An empty text gives "". Never fails.
 std::u16string TextToCodeUnitList(std::u16string_view text);
+
+/// The same listing as UTF-8 bytes (it is pure ASCII), for byte-oriented output.
+std::string TextToCodeUnitListUtf8(std::u16string_view text);
 
 }  // namespace tarvel

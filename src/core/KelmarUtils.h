@@ -1,6 +1,9 @@
 // Code point to UTF-16 conversion.
 #pragma once
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -33,8 +36,38 @@ std::u16string CodePointToUTF16(UCS4Char c);
 
 /// Append forms of the two conversions above, with the same results: they add
 /// the units to `out` instead of building a new text, so that a caller joining
-/// many values allocates once.
-void AppendUCS4StringToUTF16(std::span<const UCS4Char> s, std::u16string& out);
-void AppendCodePointToUTF16(UCS4Char c, std::u16string& out);
+/// many values allocates once. Inline, so that a caller converting one value
+/// at a time gets a copy specialised for its two-element sequence.
+inline void AppendUCS4StringToUTF16(std::span<const UCS4Char> s, std::u16string& out) {
+    constexpr UCS4Char kFirstSupplementary = 0x10000;
+    if (s.empty() || s.front() == 0) {
+        return;
+    }
+    const std::size_t n = s.back() == 0 ? s.size() - 1 : s.size();
+    const auto elements = s.first(n);
+
+    std::size_t units = 0;
+    for (const UCS4Char v : elements) {
+        units += v >= kFirstSupplementary ? 2 : 1;
+    }
+    if (out.capacity() - out.size() < units) {
+        out.reserve(std::max(out.size() + units, 2 * out.capacity()));  // amortised growth
+    }
+    for (const UCS4Char v : elements) {
+        if (v < kFirstSupplementary) {
+            out.push_back(static_cast<char16_t>(v));
+        } else {
+            const UCS4Char w = v - kFirstSupplementary;
+            // The high unit is deliberately not masked to 10 bits.
+            out.push_back(static_cast<char16_t>((w >> 10) | 0xD800U));
+            out.push_back(static_cast<char16_t>((w & 0x3FFU) | 0xDC00U));
+        }
+    }
+}
+
+inline void AppendCodePointToUTF16(UCS4Char c, std::u16string& out) {
+    const std::array<UCS4Char, 2> s{c, 0};
+    AppendUCS4StringToUTF16(std::span<const UCS4Char>(s), out);
+}
 
 }  // namespace tarvel

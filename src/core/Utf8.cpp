@@ -30,7 +30,8 @@ void AppendCodePoint(std::string& out, std::uint32_t cp) {
 
 }  // namespace
 
-std::string ToUtf8(std::u16string_view text) {
+std::string ToUtf8(std::u16string_view text, std::size_t* replaced) {
+    std::size_t replacements = 0;
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -40,11 +41,72 @@ std::string ToUtf8(std::u16string_view text) {
             ++i;
         } else if (IsHighSurrogate(u) || IsLowSurrogate(u)) {
             AppendCodePoint(out, 0xFFFD);
+            ++replacements;
         } else {
             AppendCodePoint(out, u);
         }
     }
+    if (replaced != nullptr) {
+        *replaced = replacements;
+    }
     return out;
+}
+
+std::optional<std::size_t> FromUtf8(std::string_view bytes, std::u16string& out) {
+    // Never more units than bytes: size once, fill by index, trim at the end.
+    out.assign(bytes.size(), u'\0');
+    std::size_t o = 0;
+    const std::size_t n = bytes.size();
+    std::size_t i = 0;
+    while (i < n) {
+        const auto lead = static_cast<unsigned char>(bytes[i]);
+        if (lead < 0x80) {
+            out[o++] = lead;
+            ++i;
+            continue;
+        }
+        // Sequence length and the allowed range of the second byte, which
+        // rules out overlong forms, surrogates and values above U+10FFFF.
+        std::size_t length = 0;
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;
+        std::uint32_t cp = 0;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+            cp = lead & 0x1FU;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            cp = lead & 0x0FU;
+            low = lead == 0xE0 ? 0xA0 : 0x80;
+            high = lead == 0xED ? 0x9F : 0xBF;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            cp = lead & 0x07U;
+            low = lead == 0xF0 ? 0x90 : 0x80;
+            high = lead == 0xF4 ? 0x8F : 0xBF;
+        } else {
+            out.resize(o);
+            return i;
+        }
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = i + k < n ? static_cast<unsigned char>(bytes[i + k]) : 0;  // 0: truncated
+            if (next < (k == 1 ? low : 0x80) || next > (k == 1 ? high : 0xBF)) {
+                out.resize(o);
+                return i;
+            }
+            cp = (cp << 6) | (next & 0x3FU);
+        }
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            out[o++] = static_cast<char16_t>(0xD800 | (cp >> 10));
+            out[o++] = static_cast<char16_t>(0xDC00 | (cp & 0x3FF));
+        } else {
+            out[o++] = static_cast<char16_t>(cp);
+        }
+        i += length;
+    }
+    out.resize(o);
+    return std::nullopt;
 }
 
 }  // namespace tarvel

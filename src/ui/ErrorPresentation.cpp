@@ -27,10 +27,7 @@ QString ApplicationTitleFromPath(const QString& executablePath) {
 QString ApplicationTitle() { return ApplicationTitleFromPath(QCoreApplication::applicationFilePath()); }
 
 QString ErrorBoxText(const QString& message) {
-    if (!message.isEmpty() && message.back().unicode() > 0x2E) {
-        return message + u'.';
-    }
-    return message;
+    return QString::fromStdU16String(PresentedMessage(message.toStdU16String()));
 }
 
 QString MessageOf(const std::exception& error) {

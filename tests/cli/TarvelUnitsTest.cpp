@@ -1,0 +1,161 @@
+// tarvel-units as a user runs it: command lines with their standard input,
+// and the exact standard output, standard error and exit status.
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Result {
+    std::string out;
+    std::string err;
+    int status = -1;
+};
+
+// Runs tarvel-units with `args`, feeding `input`; all three streams are
+// serviced together, so large inputs and outputs can't deadlock.
+Result RunUnits(const std::vector<std::string>& args, const std::string& input) {
+    std::signal(SIGPIPE, SIG_IGN);  // the command may exit before it read all input
+    int in[2], out[2], err[2];
+    EXPECT_EQ(pipe(in), 0);
+    EXPECT_EQ(pipe(out), 0);
+    EXPECT_EQ(pipe(err), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
+    for (const int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) {
+        posix_spawn_file_actions_addclose(&actions, fd);
+    }
+    std::vector<char*> argv{const_cast<char*>(TARVEL_UNITS_BINARY)};
+    for (const auto& a : args) {
+        argv.push_back(const_cast<char*>(a.c_str()));
+    }
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, TARVEL_UNITS_BINARY, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(in[0]);
+    close(out[1]);
+    close(err[1]);
+    Result result;
+    if (spawned != 0) {
+        ADD_FAILURE() << "cannot start " << TARVEL_UNITS_BINARY;
+        return result;
+    }
+    fcntl(in[1], F_SETFL, O_NONBLOCK);
+    std::size_t written = 0;
+    int inFd = in[1];
+    if (input.empty()) {
+        close(inFd);
+        inFd = -1;
+    }
+    int open = 2;
+    char buffer[1 << 16];
+    while (open > 0) {
+        pollfd fds[3] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}, {inFd, POLLOUT, 0}};
+        poll(fds, inFd >= 0 ? 3 : 2, -1);
+        for (int i = 0; i < 2; ++i) {
+            if ((fds[i].revents & (POLLIN | POLLHUP)) != 0 && fds[i].fd >= 0) {
+                const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+                if (n > 0) {
+                    (i == 0 ? result.out : result.err).append(buffer, static_cast<std::size_t>(n));
+                } else {
+                    close(i == 0 ? out[0] : err[0]);
+                    (i == 0 ? out[0] : err[0]) = -1;
+                    --open;
+                }
+            }
+        }
+        if (inFd >= 0 && (fds[2].revents & (POLLOUT | POLLERR | POLLHUP)) != 0) {
+            const ssize_t n = write(inFd, input.data() + written, input.size() - written);
+            written += n > 0 ? static_cast<std::size_t>(n) : 0;
+            if (n < 0 || written == input.size()) {
+                close(inFd);
+                inFd = -1;
+            }
+        }
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return result;
+}
+
+const std::string kBadItem = "'xyz' は整数ではありません.";
+
+TEST(TarvelUnits, CommandLines) {
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        std::string input;
+        std::string out;
+        std::string err;
+        int status;
+    } cases[] = {
+        {"sample", {"#$1F6BA#$1F6AB#$1F52F"}, "", "#$D83D#$DEBA#$D83D#$DEAB#$D83D#$DD2F\n", "", 0},
+        {"one line per list", {"65", "", "#$D800"}, "", "#$0041\n\n#$D800\n", "", 0},
+        {"negative list is no option", {"-1"}, "", "#$FFBF#$DFFF\n", "", 0},
+        {"-- ends options", {"--", "--text"}, "", "", "tarvel-units: argument 1: '--text' は整数ではありません.\n", 1},
+        {"invalid item, later lists go on", {"#$41#xyz", "66"}, "", "#$0042\n",
+         "tarvel-units: argument 1: " + kBadItem + "\n", 1},
+        {"stdin, one result per line", {}, "65\n#$1F6BA\n\n", "#$0041\n#$D83D#$DEBA\n\n", "", 0},
+        {"stdin CRLF", {}, "65\r\n66\r\n", "#$0041\n#$0042\n", "", 0},
+        {"stdin last line without break", {}, "65\n66", "#$0041\n#$0042\n", "", 0},
+        {"stdin error names the line", {}, "65\n#xyz\n67\n", "#$0041\n#$0043\n",
+         "tarvel-units: line 2: " + kBadItem + "\n", 1},
+        {"text mode", {"--text", "A\xF0\x9F\x9A\xBA"}, "", "#$0041#$D83D#$DEBA\n", "", 0},
+        {"text mode stdin keeps U+0000", {"--text"}, std::string("a\0b\r\n", 5), "#$0061#$0000#$0062\n", "", 0},
+        {"invalid UTF-8 names the offset", {"--text", "ab\xC3"}, "", "",
+         "tarvel-units: argument 1: invalid UTF-8 at byte offset 2\n", 1},
+        {"encoded surrogate is invalid UTF-8", {}, "65\n#\xED\xA0\x80\n", "#$0041\n",
+         "tarvel-units: line 2: invalid UTF-8 at byte offset 1\n", 1},
+        {"show", {"--show", "#$1F6BA#65"}, "", "\xF0\x9F\x9A\xBA" "A\n", "", 0},
+        {"show an unpaired surrogate", {"--show", "#$D800#65"}, "", "\xEF\xBF\xBD" "A\n",
+         "tarvel-units: argument 1: 1 unpaired surrogate shown as U+FFFD\n", 3},
+        {"invalid outranks lossy", {"--show", "$D800", "xyz"}, "", "\xEF\xBF\xBD\n",
+         "tarvel-units: argument 1: 1 unpaired surrogate shown as U+FFFD\n"
+         "tarvel-units: argument 2: 'xyz' は整数ではありません.\n", 1},
+        {"version", {"--version"}, "", "tarvel-units 1.0.0.0\n", "", 0},
+        {"unknown option", {"--frobnicate"}, "", "",
+         "tarvel-units: unrecognized option '--frobnicate'\nTry 'tarvel-units --help' for more information.\n", 2},
+        {"show with text", {"--show", "--text"}, "", "",
+         "tarvel-units: --show and --text cannot be combined\nTry 'tarvel-units --help' for more information.\n", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Result r = RunUnits(c.args, c.input);
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.status, c.status);
+    }
+}
+
+TEST(TarvelUnits, HelpGoesToStandardOutput) {
+    const Result r = RunUnits({"--help"}, "");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(r.err.empty());
+    EXPECT_EQ(r.out.rfind("Usage: tarvel-units", 0), 0U);
+}
+
+TEST(TarvelUnits, ConvertsAMillionItemLine) {
+    std::string line;
+    for (int i = 0; i < 1000000; ++i) {
+        line += "#$1F6BA";
+    }
+    const Result r = RunUnits({}, line + "\n#65\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.out.size(), 12000000U + 1 + 7);
+    EXPECT_EQ(r.out.substr(r.out.size() - 20), "#$D83D#$DEBA\n#$0041\n");
+}
+
+}  // namespace
