@@ -2,15 +2,19 @@
 
 #include <QFont>
 #include <QGuiApplication>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextDocument>
+#include <QToolTip>
 #include <algorithm>
 #include <limits>
 
 #include "CodePointList.h"
 #include "ErrorPresentation.h"
 #include "FontFamilies.h"
+#include "GlyphSources.h"
 
 namespace tarvel::ui {
 
@@ -75,10 +79,51 @@ TForm1::TForm1(const FontFamilySource& fonts, TypeAhead::Clock clock, QWidget* p
     setTabOrder(Edit2, Edit3);
     setTabOrder(Edit3, ComboBox1);
 
+    DescribeControls();
+    Edit2->installEventFilter(this);
+    connect(Edit2, &QLineEdit::textChanged, this, [this] { DescribeEdit2(); });
+
     connect(Button1, &QPushButton::clicked, this, [this] { RunHandler(this, [this] { Button1Click(); }); });
     connect(ComboBox1, &QComboBox::activated, this, [this] { RunHandler(this, [this] { ComboBox1Click(); }); });
 
     RunHandler(this, [this] { FormCreate(); });
+}
+
+void TForm1::DescribeControls() {
+    // Screen readers announce these; the visible captions stay as designed.
+    Button1->setAccessibleName(tr("Convert"));
+    Button1->setAccessibleDescription(tr("Converts the code point list into characters and their UTF-16 code units"));
+    ComboBox1->setAccessibleName(tr("Font family"));
+    ComboBox1->setAccessibleDescription(tr("The font family that draws the characters"));
+    Edit1->setAccessibleName(tr("Code point list"));
+    Edit1->setAccessibleDescription(
+        tr("Code points separated by #, decimal or hexadecimal after $, for example #$1F6BA#$1F6AB"));
+    Edit2->setAccessibleName(tr("Characters"));
+    Edit3->setAccessibleName(tr("UTF-16 code units"));
+    Edit3->setAccessibleDescription(tr("The UTF-16 code units of the characters, each written as #$ and four hexadecimal digits"));
+    DescribeEdit2();
+}
+
+void TForm1::DescribeEdit2() {
+    // A screen reader can't describe an emoji image; name the code points.
+    const QString names = CodePointNames(Edit2->text());
+    const QString what = tr("The characters of the list, drawn large in the chosen font");
+    Edit2->setAccessibleDescription(names.isEmpty() ? what : what + QStringLiteral(": ") + names);
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Edit2 && event->type() == QEvent::ToolTip) {
+        // Worked out only now, when the pointer rests on the field.
+        const QString tip = GlyphSourceToolTip(Edit2->text(), Edit2->font());
+        if (tip.isEmpty()) {
+            QToolTip::hideText();
+        } else {
+            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(),
+                               Qt::convertFromPlainText(tip, Qt::WhiteSpacePre), Edit2);
+        }
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TForm1::SetFaceName(QWidget* control, const QString& faceName) {

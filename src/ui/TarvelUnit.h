@@ -42,11 +42,14 @@ public:
     QLineEdit* Edit3 = nullptr;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
     void SetFaceName(QWidget* control, const QString& faceName);
+    void DescribeControls();
+    void DescribeEdit2();
 
     const FontFamilySource& fonts_;
     bool centred_ = false;
