@@ -14,6 +14,12 @@ cmake --preset dev >/dev/null || tarvel_die "configuring the dev preset failed"
 cmake --build --preset dev -j "$jobs" || tarvel_die "the dev build failed"
 ctest --preset dev -j "$jobs" || tarvel_die "tests failed"
 
+echo "== the same tests under ASan, UBSan and LeakSanitizer (asan preset)"
+cmake --preset asan >/dev/null || tarvel_die "configuring the asan preset failed"
+cmake --build --preset asan -j "$jobs" || tarvel_die "the asan build failed"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ctest --preset asan -j "$jobs" || tarvel_die "tests failed under the sanitizers"
+
 echo "== fuzz for ${fuzz_seconds}s (clang, libFuzzer, ASan + UBSan)"
 cmake --preset fuzz >/dev/null || tarvel_die "configuring the fuzz preset failed"
 cmake --build --preset fuzz -j "$jobs" || tarvel_die "the fuzz build failed"
@@ -29,5 +35,24 @@ cmake --preset bench >/dev/null || tarvel_die "configuring the bench preset fail
 cmake --build --preset bench -j "$jobs" || tarvel_die "the bench build failed"
 build/bench/bench/tarvel_core_bench --benchmark_filter='/10000$' --benchmark_min_time=0.01 >/dev/null \
     || tarvel_die "a benchmark failed its result check"
+
+echo "== Debian package: build, lintian, unpack into a scratch root and run"
+cmake --preset release >/dev/null || tarvel_die "configuring the release preset failed"
+cmake --build --preset release -j "$jobs" || tarvel_die "the release build failed"
+(cd build/release && cpack -G DEB >/dev/null) || tarvel_die "cpack failed"
+deb=build/release/tarvel_1.0.0.0_amd64.deb
+[ -f "$deb" ] || tarvel_die "cpack made no $deb"
+lintian --fail-on error "$deb" 2>&1 | grep -v 'running with root privileges' || true
+lintian --fail-on error "$deb" >/dev/null 2>&1 || tarvel_die "lintian reports errors in $deb"
+root="$work/root"
+dpkg -x "$deb" "$root"
+for f in usr/bin/tarvel usr/bin/tarvel-units usr/share/applications/tarvel.desktop \
+         usr/share/icons/hicolor/scalable/apps/tarvel.svg usr/share/metainfo/org.tarvel.Tarvel.metainfo.xml; do
+    [ -e "$root/$f" ] || tarvel_die "the package lacks /$f"
+done
+[ "$("$root/usr/bin/tarvel-units" --version)" = "tarvel-units 1.0.0.0" ] || tarvel_die "installed --version is wrong"
+[ "$("$root/usr/bin/tarvel-units" '#$1F6BA#$1F6AB')" = '#$D83D#$DEBA#$D83D#$DEAB' ] \
+    || tarvel_die "the installed tarvel-units converts wrongly"
+echo "package $deb: lintian clean at the error level, installed tarvel-units works"
 
 echo "tarvel: all tests passed"

@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Runs the real program under strace on Xvfb: start, one conversion with the
+# mouse, close through the window's close request. Fails when it opened a
+# file for writing outside Qt's and fontconfig's caches, or any socket but
+# the connection to the display.
+# Usage: strace_check.sh TARVEL_BINARY X11_CLOSE_TOOL OUTPUT_DIR
+set -euo pipefail
+tarvel=$1
+close_tool=$2
+out=$3
+mkdir -p "$out"
+
+fail() {
+    echo "strace_check: $*" >&2
+    exit 1
+}
+for tool in Xvfb xdpyinfo xdotool strace; do
+    command -v "$tool" >/dev/null || fail "$tool is missing"
+done
+
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+}
+trap cleanup EXIT
+
+exec {displayfd}<> <(:)
+Xvfb -displayfd "$displayfd" -screen 0 1024x768x24 -nolisten tcp -noreset >"$out/xvfb.log" 2>&1 &
+pids+=($!)
+read -r -t 20 -u "$displayfd" display || fail "Xvfb did not start"
+export DISPLAY=":$display"
+unset WAYLAND_DISPLAY
+for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+
+home=$(mktemp -d)
+export HOME=$home XDG_CACHE_HOME=$home/.cache XDG_CONFIG_HOME=$home/.config XDG_RUNTIME_DIR=$home/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+log=$out/strace.log
+# LeakSanitizer can't run under ptrace; leaks are the other tests' business.
+strace -f -qq -o "$log" \
+    -e trace=open,openat,creat,truncate,mkdir,rename,renameat,renameat2,unlink,unlinkat,socket,connect \
+    env QT_QPA_PLATFORM=xcb ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "$tarvel" >"$out/tarvel.log" 2>&1 &
+strace_pid=$!
+pids+=("$strace_pid")
+
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1) || fail "no Form1 window appeared"
+xdotool mousemove --window "$window" 46 17 click 1
+sleep 0.5
+"$close_tool" "$window"
+for _ in $(seq 100); do kill -0 "$strace_pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$strace_pid" 2>/dev/null && fail "tarvel did not exit after its window was closed"
+wait "$strace_pid" || fail "tarvel exited with status $?"
+
+# Writes: anything opened with a write flag, created, renamed or removed.
+allowed="^($XDG_CACHE_HOME/(fontconfig|qt[^/]*)/|/var/cache/fontconfig/|/dev/null$|$XDG_RUNTIME_DIR$)"
+writes=$(grep -E 'O_WRONLY|O_RDWR|O_CREAT|O_TRUNC|creat\(|truncate\(|mkdir\(|rename|unlink' "$log" \
+    | grep -v ' = -1 ' | grep -oE '"[^"]*"' | tr -d '"' | sort -u | grep -vE "$allowed" || true)
+[ -z "$writes" ] || fail "wrote outside the caches: $writes"
+
+sockets=$(grep -E ' socket\(' "$log" | grep -v ' = -1 ' | grep -vE 'socket\(AF_UNIX' || true)
+[ -z "$sockets" ] || fail "opened a network socket: $sockets"
+peers=$(grep -E ' connect\(' "$log" | grep -v ' = -1 ' | grep -oE 'sun_path=@?"[^"]*"' | sort -u \
+    | grep -vE "\"/tmp/.X11-unix/X$display\"" || true)
+[ -z "$peers" ] || fail "connected to more than the display: $peers"
+echo "strace_check: no writes outside the caches; the only connection was to the display :$display"
