@@ -13,15 +13,13 @@ cmake --preset bench >/dev/null
 cmake --build --preset bench -j "$(nproc)" >/dev/null
 
 work=$(mktemp -d)
-xvfb_pid=
-cleanup() {
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
+. tests/ui/xvfb.sh
+tarvel_pids=()
+trap 'tarvel_stop_started; rm -rf "$work"' EXIT
 
-# -- conversion core against the Python one-liner
+# -- conversion core and tarvel-units against Python one-liners
 bench/core_vs_python.py "$build" >"$work/core.txt"
+bench/units_vs_python.py "$build/src/tarvel-units" "$runs" >"$work/units.txt"
 
 # -- Button1 against a bare QLineEdit, offscreen
 export XDG_RUNTIME_DIR="$work/xdg"
@@ -36,13 +34,7 @@ for b in json.load(open(sys.argv[1]))["benchmarks"]:
 }
 
 # -- start-up to the first mapped window and peak RSS, under Xvfb
-exec {displayfd}<> <(:)
-Xvfb -displayfd "$displayfd" -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-xvfb_pid=$!
-read -r -t 20 -u "$displayfd" display
-export DISPLAY=":$display"
-unset WAYLAND_DISPLAY
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+tarvel_start_xvfb "$work/xvfb.log"
 start_median() {  # prints "ms rss_kib"
     "$build/bench/tarvel_map_timer" "$runs" "$@" | awk '/^median/ {print $2, $3}'
 }
@@ -90,6 +82,14 @@ mkdir -p docs
     echo '```'
     cat "$work/core.txt"
     echo '```'
+    echo
+    echo "## tarvel-units against a Python one-liner (whole runs)"
+    echo
+    echo '```'
+    cat "$work/units.txt"
+    echo '```'
+    echo
+    echo "Goal: at least 50× at 10^6 items, and linear growth."
     echo
     echo "## Reproduce"
     echo

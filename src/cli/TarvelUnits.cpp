@@ -5,6 +5,7 @@
 //
 // Without operands it reads one input per line from standard input and
 // writes one result per line, so memory stays bounded by the longest line.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -103,6 +104,12 @@ int Worse(int a, int b) {
 int ConvertStdin(Mode mode) {
     int status = kExitOk;
     std::string line;
+    // A file on stdin tells its size: take it in one allocation rather than
+    // regrowing (and copying) a long line chunk by chunk.
+    struct stat info {};
+    if (fstat(STDIN_FILENO, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+        line.reserve(static_cast<std::size_t>(std::min<off_t>(info.st_size, off_t{1} << 30)));
+    }
     std::size_t number = 0;
     char buffer[1 << 16];
     bool pending = false;  // a line has started and not yet ended

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <stdexcept>
 #include <type_traits>
 #include <utility>
@@ -187,16 +188,16 @@ std::int32_t ParseItem(std::basic_string_view<Char> item) {
 template <class Char>
 std::u16string ListToText(std::basic_string_view<Char> list) {
     // No item yields more units than it has, so the list's length bounds the
-    // text; reserving it avoids regrowing a long text item by item. Pages of
-    // the reserve that are never written are never touched either.
-    std::u16string text;
-    text.reserve(list.size());
-    ForEachCodePointItem(list, [&text](std::basic_string_view<Char> item) {
+    // text. The buffer is left uninitialised: a long list's pages are touched
+    // only as far as the text reaches, and each item is one plain write.
+    const auto buffer = std::make_unique_for_overwrite<char16_t[]>(list.size());
+    char16_t* end = buffer.get();
+    ForEachCodePointItem(list, [&end](std::basic_string_view<Char> item) {
         if (!IsBlank(item)) {
-            AppendCodePointToUTF16(static_cast<UCS4Char>(ParseItem(item)), text);
+            end = detail::EncodeCodePointUTF16(static_cast<UCS4Char>(ParseItem(item)), end);
         }
     });
-    return text;
+    return std::u16string(buffer.get(), end);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "KelmarUtils.h"
 
+#include <iterator>
+
 namespace tarvel {
 
 std::u16string UCS4StringToUTF16(const UCS4String& s) {
@@ -8,13 +10,13 @@ std::u16string UCS4StringToUTF16(const UCS4String& s) {
 
 std::u16string UCS4StringToUTF16(std::span<const UCS4Char> s) {
     std::u16string result;
-    AppendUCS4StringToUTF16(s, result);
+    detail::EncodeUTF16(s, std::back_inserter(result));
     return result;
 }
 
 std::u16string CodePointToUTF16(UCS4Char c) {
     std::u16string result;
-    AppendCodePointToUTF16(c, result);
+    detail::EncodeCodePointUTF16(c, std::back_inserter(result));
     return result;
 }
 

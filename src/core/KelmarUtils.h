@@ -1,7 +1,6 @@
 // Code point to UTF-16 conversion.
 #pragma once
 
-#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -34,40 +33,38 @@ std::u16string UCS4StringToUTF16(std::span<const UCS4Char> s);
 /// text, values below 0x10000 one unit, larger values two units.
 std::u16string CodePointToUTF16(UCS4Char c);
 
-/// Append forms of the two conversions above, with the same results: they add
-/// the units to `out` instead of building a new text, so that a caller joining
-/// many values allocates once. Inline, so that a caller converting one value
-/// at a time gets a copy specialised for its two-element sequence.
-inline void AppendUCS4StringToUTF16(std::span<const UCS4Char> s, std::u16string& out) {
+namespace detail {
+
+/// The conversion itself: writes the units of `s` (less a trailing 0; none
+/// when the first element is 0) through the output iterator `out` and returns
+/// it advanced. Every public form goes through here.
+template <class Out>
+Out EncodeUTF16(std::span<const UCS4Char> s, Out out) {
     constexpr UCS4Char kFirstSupplementary = 0x10000;
     if (s.empty() || s.front() == 0) {
-        return;
+        return out;
     }
     const std::size_t n = s.back() == 0 ? s.size() - 1 : s.size();
-    const auto elements = s.first(n);
-
-    std::size_t units = 0;
-    for (const UCS4Char v : elements) {
-        units += v >= kFirstSupplementary ? 2 : 1;
-    }
-    if (out.capacity() - out.size() < units) {
-        out.reserve(std::max(out.size() + units, 2 * out.capacity()));  // amortised growth
-    }
-    for (const UCS4Char v : elements) {
+    for (const UCS4Char v : s.first(n)) {
         if (v < kFirstSupplementary) {
-            out.push_back(static_cast<char16_t>(v));
+            *out++ = static_cast<char16_t>(v);
         } else {
             const UCS4Char w = v - kFirstSupplementary;
             // The high unit is deliberately not masked to 10 bits.
-            out.push_back(static_cast<char16_t>((w >> 10) | 0xD800U));
-            out.push_back(static_cast<char16_t>((w & 0x3FFU) | 0xDC00U));
+            *out++ = static_cast<char16_t>((w >> 10) | 0xD800U);
+            *out++ = static_cast<char16_t>((w & 0x3FFU) | 0xDC00U);
         }
     }
+    return out;
 }
 
-inline void AppendCodePointToUTF16(UCS4Char c, std::u16string& out) {
+/// One value, converted as the two-element sequence [c, 0].
+template <class Out>
+Out EncodeCodePointUTF16(UCS4Char c, Out out) {
     const std::array<UCS4Char, 2> s{c, 0};
-    AppendUCS4StringToUTF16(std::span<const UCS4Char>(s), out);
+    return EncodeUTF16(std::span<const UCS4Char>(s), out);
 }
+
+}  // namespace detail
 
 }  // namespace tarvel

@@ -8,7 +8,7 @@
 #include <stdexcept>
 
 #include "CodePointList.h"
-#include "ErrorBoxWatcher.h"
+#include "UiTestSupport.h"
 
 namespace tarvel::ui {
 namespace {

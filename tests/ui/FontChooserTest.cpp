@@ -7,16 +7,10 @@
 #include <QTest>
 #include <vector>
 
+#include "UiTestSupport.h"
+
 namespace tarvel::ui {
 namespace {
-
-QStringList Items(const QComboBox& combo) {
-    QStringList items;
-    for (int i = 0; i < combo.count(); ++i) {
-        items << combo.itemText(i);
-    }
-    return items;
-}
 
 TEST(FontChooser, KeepsItemsSortedWithoutRegardToCase) {
     struct Case {
@@ -39,7 +33,7 @@ TEST(FontChooser, KeepsItemsSortedWithoutRegardToCase) {
         for (const QString& item : c.added) {
             EXPECT_TRUE(chooser.AddSorted(item));
         }
-        EXPECT_EQ(Items(chooser), c.listed);
+        EXPECT_EQ(ComboItems(chooser), c.listed);
     }
 }
 

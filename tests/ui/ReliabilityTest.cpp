@@ -7,7 +7,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "ErrorBoxWatcher.h"
+#include "UiTestSupport.h"
 #include "FontFamilies.h"
 #include "TarvelUnit.h"
 
@@ -69,10 +69,7 @@ TEST(Reliability, OddFamilyNamesAreFilteredOrListedAndSelectable) {
                                    u"Tab\tName"_s, u"<b>Markup</b>"_s, QString(), u"\u0301Mark"_s});
     TForm1 form(fonts);
     form.show();
-    QStringList listed;
-    for (int i = 0; i < form.ComboBox1->count(); ++i) {
-        listed << form.ComboBox1->itemText(i);
-    }
+    const QStringList listed = ComboItems(*form.ComboBox1);
     EXPECT_EQ(listed, (QStringList{QString(), u"   "_s, u"<b>Markup</b>"_s, longName, u"Tab\tName"_s,
                                    u"\u0301Mark"_s, u"\U0001F600 Emoji"_s}));
     QSignalSpy clicks(form.ComboBox1, &QComboBox::activated);

@@ -10,7 +10,7 @@
 #include <QTest>
 #include <memory>
 
-#include "ErrorBoxWatcher.h"
+#include "UiTestSupport.h"
 #include "ErrorPresentation.h"
 #include "FontFamilies.h"
 
@@ -30,14 +30,6 @@ struct Window {
     qint64 now = 0;
     TForm1 form;
 };
-
-QStringList Items(const QComboBox& combo) {
-    QStringList items;
-    for (int i = 0; i < combo.count(); ++i) {
-        items << combo.itemText(i);
-    }
-    return items;
-}
 
 TEST(TForm1, IsBuiltAsDesigned) {
     Window w;
@@ -142,7 +134,7 @@ TEST(TForm1, FillsTheChooserAndSelectsTheFormsFamily) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Window w(c.reported);
-        EXPECT_EQ(Items(*w.form.ComboBox1), c.listed);
+        EXPECT_EQ(ComboItems(*w.form.ComboBox1), c.listed);
         EXPECT_EQ(w.form.ComboBox1->currentText(), c.selected);
         EXPECT_EQ(w.form.ComboBox1->currentIndex() >= 0, !c.selected.isEmpty());
         EXPECT_EQ(w.form.Edit2->font().family(), c.edit2Family);

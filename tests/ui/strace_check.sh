@@ -18,20 +18,8 @@ for tool in Xvfb xdpyinfo xdotool strace; do
     command -v "$tool" >/dev/null || fail "$tool is missing"
 done
 
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-}
-trap cleanup EXIT
-
-exec {displayfd}<> <(:)
-Xvfb -displayfd "$displayfd" -screen 0 1024x768x24 -nolisten tcp -noreset >"$out/xvfb.log" 2>&1 &
-pids+=($!)
-read -r -t 20 -u "$displayfd" display || fail "Xvfb did not start"
-export DISPLAY=":$display"
-unset WAYLAND_DISPLAY
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+. "$(dirname "$0")/xvfb.sh"
+tarvel_start_xvfb "$out/xvfb.log" || fail "no X server"
 
 home=$(mktemp -d)
 export HOME=$home XDG_CACHE_HOME=$home/.cache XDG_CONFIG_HOME=$home/.config XDG_RUNTIME_DIR=$home/runtime
@@ -42,7 +30,7 @@ strace -f -qq -o "$log" \
     -e trace=open,openat,creat,truncate,mkdir,rename,renameat,renameat2,unlink,unlinkat,socket,connect \
     env QT_QPA_PLATFORM=xcb ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "$tarvel" >"$out/tarvel.log" 2>&1 &
 strace_pid=$!
-pids+=("$strace_pid")
+tarvel_pids+=("$strace_pid")
 
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1) || fail "no Form1 window appeared"
 xdotool mousemove --window "$window" 46 17 click 1
@@ -61,6 +49,6 @@ writes=$(grep -E 'O_WRONLY|O_RDWR|O_CREAT|O_TRUNC|creat\(|truncate\(|mkdir\(|ren
 sockets=$(grep -E ' socket\(' "$log" | grep -v ' = -1 ' | grep -vE 'socket\(AF_UNIX' || true)
 [ -z "$sockets" ] || fail "opened a network socket: $sockets"
 peers=$(grep -E ' connect\(' "$log" | grep -v ' = -1 ' | grep -oE 'sun_path=@?"[^"]*"' | sort -u \
-    | grep -vE "\"/tmp/.X11-unix/X$display\"" || true)
+    | grep -vE "\"/tmp/.X11-unix/X${DISPLAY#:}\"" || true)
 [ -z "$peers" ] || fail "connected to more than the display: $peers"
-echo "strace_check: no writes outside the caches; the only connection was to the display :$display"
+echo "strace_check: no writes outside the caches; the only connection was to the display $DISPLAY"

@@ -19,20 +19,8 @@ for tool in Xvfb xdpyinfo xdotool xwininfo xrdb import convert; do
     command -v "$tool" >/dev/null || fail "$tool is missing"
 done
 
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-}
-trap cleanup EXIT
-
-exec {displayfd}<> <(:)
-Xvfb -displayfd "$displayfd" -screen 0 1024x768x24 -nolisten tcp -noreset >"$out/xvfb.log" 2>&1 &
-pids+=($!)
-read -r -t 20 -u "$displayfd" display || fail "Xvfb did not start"
-export DISPLAY=":$display"
-unset WAYLAND_DISPLAY
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+. "$(dirname "$0")/xvfb.sh"
+tarvel_start_xvfb "$out/xvfb.log" || fail "no X server"
 echo 'Xft.dpi: 192' | xrdb -merge
 
 runtime=$(mktemp -d)
@@ -40,7 +28,7 @@ chmod 700 "$runtime"
 XDG_RUNTIME_DIR=$runtime QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=2 QT_SCREEN_SCALE_FACTORS=2 \
     "$tarvel" >"$out/tarvel.log" 2>&1 &
 tarvel_pid=$!
-pids+=("$tarvel_pid")
+tarvel_pids+=("$tarvel_pid")
 
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1) \
     || fail "no Form1 window appeared; $(cat "$out/tarvel.log")"

@@ -1,15 +1,26 @@
-// Catches the next modal message box while an action runs, records what it
-// shows and closes it with its OK button, so that tests drive the real box.
+// Helpers for tests on real widgets.
 #pragma once
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QMessageBox>
+#include <QStringList>
 #include <QTimer>
 #include <functional>
 
 namespace tarvel::ui {
 
+/// The items of a combo box, in order.
+inline QStringList ComboItems(const QComboBox& combo) {
+    QStringList items;
+    for (int i = 0; i < combo.count(); ++i) {
+        items << combo.itemText(i);
+    }
+    return items;
+}
+
+/// What the message boxes that an action showed looked like.
 struct SeenBox {
     int count = 0;
     QString title;
@@ -21,6 +32,8 @@ struct SeenBox {
     QWidget* owner = nullptr;
 };
 
+/// Runs `action`, catching each modal message box it shows: records what the
+/// box shows and closes it with its OK button, so that tests drive the real box.
 inline SeenBox WatchErrorBoxes(const std::function<void()>& action) {
     SeenBox seen;
     QTimer poll;
