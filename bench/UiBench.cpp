@@ -18,7 +18,8 @@ QString EmojiList(std::int64_t n) {
     return list;
 }
 
-// The whole handler, then painting what it changed.
+// The whole handler (Edit2, the read-back and Edit3's listing), then painting
+// Edit2: the same text that the bare field below sets and paints.
 void BM_Button1Click(benchmark::State& state) {
     const tarvel::ui::FixedFamilySource noFonts({});
     tarvel::ui::TForm1 form(noFonts);
@@ -27,7 +28,6 @@ void BM_Button1Click(benchmark::State& state) {
     for (auto _ : state) {
         form.Button1Click();
         form.Edit2->repaint();
-        form.Edit3->repaint();
     }
     if (form.Edit2->text().size() != 2 * state.range(0)) {
         state.SkipWithError("Edit2 does not hold the whole text");

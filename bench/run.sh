@@ -70,6 +70,9 @@ mkdir -p docs
     echo
     echo "## Button1 against a bare QLineEdit (offscreen, colour emoji)"
     echo
+    echo "Button1: the whole handler (Edit2, its read-back and Edit3's listing) and the paint of Edit2."
+    echo "Bare: setText of the same text into a QLineEdit of the same font and size, and its paint."
+    echo
     echo "| emoji | Button1 + paint (ms) | bare setText + paint (ms) | ratio |"
     echo "|---:|---:|---:|---:|"
     echo "| 1000 | $b1k | $l1k | $(ratio "$b1k" "$l1k") |"
