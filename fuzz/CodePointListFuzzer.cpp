@@ -1,12 +1,13 @@
 // Fuzzes the list notation with arbitrary UTF-16 input (two bytes a unit).
 // Checks: nothing but EConvertError escapes, every split item either parses
-// or raises EConvertError, and any text without U+0000 reads back from its
-// own code unit listing.
+// or raises EConvertError, the Latin-1 byte form agrees with the UTF-16 form,
+// and any text without U+0000 reads back from its own code unit listing.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "CodePointList.h"
 
@@ -45,6 +46,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (void)tarvel::CodePointListToText(input);
     } catch (const tarvel::EConvertError&) {
     }
+
+    // The byte form reads the raw bytes as Latin-1 exactly as the UTF-16 form
+    // reads the same units widened.
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    const std::u16string widened(data, data + size);
+    std::u16string fromBytes;
+    std::u16string fromUnits;
+    bool bytesFailed = false;
+    bool unitsFailed = false;
+    try {
+        fromBytes = tarvel::Latin1CodePointListToText(bytes);
+    } catch (const tarvel::EConvertError&) {
+        bytesFailed = true;
+    }
+    try {
+        fromUnits = tarvel::CodePointListToText(widened);
+    } catch (const tarvel::EConvertError&) {
+        unitsFailed = true;
+    }
+    CHECK(bytesFailed == unitsFailed && fromBytes == fromUnits);
 
     std::u16string text;
     for (const char16_t u : input) {

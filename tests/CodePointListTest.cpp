@@ -220,6 +220,35 @@ TEST(CodePointListToText, ConvertsTheListAndSkipsBlankItems) {
     }
 }
 
+// The byte form must read a Latin-1 list exactly as the UTF-16 form reads the
+// same units, errors included.
+TEST(Latin1CodePointListToText, AgreesWithTheUtf16Form) {
+    const std::string lists[] = {
+        "#$1F6BA#$1F6AB#$1F52F", "", "##", "#65#$41#x41#0x41#0X41#+$41", "#  65# \t\r\n #",
+        "#\"$41\"#66", "\"$41#$42", "#$FFFFFFFF#-1", std::string("$41\0#z", 6), "#xyz#$41",
+        "#\xA0", "#65\xE9", "#\xC0\xFF",
+    };
+    for (const auto& list : lists) {
+        SCOPED_TRACE(list);
+        std::u16string wide;
+        for (const char c : list) {
+            wide += static_cast<char16_t>(static_cast<unsigned char>(c));
+        }
+        std::u16string expected;
+        std::u16string error;
+        try {
+            expected = CodePointListToText(wide);
+        } catch (const EConvertError& e) {
+            error = e.message();
+        }
+        if (error.empty()) {
+            EXPECT_EQ(Hex(Latin1CodePointListToText(list)), Hex(expected));
+        } else {
+            EXPECT_EQ(ErrorOf([&] { Latin1CodePointListToText(list); }), error);
+        }
+    }
+}
+
 TEST(CodePointListToText, StopsAtTheFirstInvalidItem) {
     struct Case {
         const char* name;

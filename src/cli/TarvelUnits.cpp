@@ -64,7 +64,7 @@ int ConvertOne(Mode mode, std::string_view input, const std::string& where) {
     try {
         // A plain ASCII list is read as it is, without widening it first.
         if (mode != Mode::kText) {
-            result = ascii ? tarvel::AsciiCodePointListToText(input) : tarvel::CodePointListToText(decoded);
+            result = ascii ? tarvel::Latin1CodePointListToText(input) : tarvel::CodePointListToText(decoded);
         }
     } catch (const tarvel::EConvertError& error) {
         // The message as the window's error box shows it.

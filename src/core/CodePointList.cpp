@@ -4,7 +4,6 @@
 #include <array>
 #include <cstddef>
 #include <memory>
-#include <stdexcept>
 #include <type_traits>
 #include <utility>
 
@@ -22,7 +21,7 @@ constexpr char16_t kFirstMark = 0x0300;  // no unit below is a nonspacing mark
 
 bool IsLowSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
-// The code unit of an element of a UTF-16 text, or of an ASCII byte.
+// The code unit of an element of a UTF-16 text, or of a Latin-1 byte.
 template <class Char>
 constexpr char16_t Unit(Char c) {
     return static_cast<char16_t>(static_cast<std::make_unsigned_t<Char>>(c));
@@ -31,7 +30,7 @@ constexpr char16_t Unit(Char c) {
 // Calls `onItem(std::basic_string_view<Char>)` for every item of `list`, in
 // order. The view is valid only during the call; items are never copied from
 // the rest of the text, so splitting is linear in the length of the list.
-// Char is char16_t for UTF-16 text, or char for text known to be ASCII.
+// Char is char16_t for UTF-16 text, or char for Latin-1 (and so ASCII) text.
 template <class Char, class OnItem>
 void ForEachCodePointItem(std::basic_string_view<Char> list, OnItem&& onItem) {
     using View = std::basic_string_view<Char>;
@@ -227,14 +226,7 @@ std::int32_t ParseCodePointItem(std::u16string_view item) { return ParseItem(ite
 
 std::u16string CodePointListToText(std::u16string_view list) { return ListToText(list); }
 
-std::u16string AsciiCodePointListToText(std::string_view list) {
-    for (const char c : list) {
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            throw std::invalid_argument("AsciiCodePointListToText: the list is not ASCII");
-        }
-    }
-    return ListToText(list);
-}
+std::u16string Latin1CodePointListToText(std::string_view list) { return ListToText(list); }
 
 namespace {
 

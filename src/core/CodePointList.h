@@ -50,10 +50,11 @@ std::int32_t ParseCodePointItem(std::u16string_view item);
 /// EConvertError; no partial text is returned.
 std::u16string CodePointListToText(std::u16string_view list);
 
-/// The same for a list of ASCII bytes, each byte one code unit, which spares a
-/// long pasted list the widening to UTF-16. Throws std::invalid_argument for a
-/// byte above 0x7F: decode such lists with FromUtf8 first.
-std::u16string AsciiCodePointListToText(std::string_view list);
+/// The same for a list of Latin-1 bytes, each byte the code unit of the same
+/// value, which spares a long pasted list the widening to UTF-16. ASCII text
+/// is Latin-1, so an ASCII list needs no decoding; decode UTF-8 with FromUtf8
+/// and use the UTF-16 form for anything else.
+std::u16string Latin1CodePointListToText(std::string_view list);
 
 /// Lists every UTF-16 unit of `text` as "#$" and four upper-case hexadecimal
 /// digits, with nothing between the groups. An empty text gives "". Never fails.

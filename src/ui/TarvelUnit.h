@@ -19,7 +19,8 @@ class TForm1 : public QWidget {
     Q_OBJECT
 
 public:
-    /// Builds the window and runs FormCreate with the families of `fonts`.
+    /// Builds the window and runs FormCreate with the families of `fonts`,
+    /// which must outlive the window.
     /// `clock` drives the chooser's type-ahead (the monotonic clock if empty).
     explicit TForm1(const FontFamilySource& fonts, TypeAhead::Clock clock = {}, QWidget* parent = nullptr);
 
