@@ -55,7 +55,9 @@ void RunHandler(QWidget* owner, Handler&& handler) {
     } catch (const std::exception& error) {
         message = MessageOf(error);
     }
-    ShowErrorBox(message, owner);  // outside the catch, so the box runs no nested handler in it
+    // Shown after the catch block, so that the exception is gone before the
+    // box's own event loop runs further handlers.
+    ShowErrorBox(message, owner);
 }
 
 }  // namespace tarvel::ui
