@@ -1,7 +1,9 @@
 // Fuzzes the list notation with arbitrary UTF-16 input (two bytes a unit).
 // Checks: nothing but EConvertError escapes, every split item either parses
-// or raises EConvertError, the Latin-1 byte form agrees with the UTF-16 form,
-// and any text without U+0000 reads back from its own code unit listing.
+// or raises EConvertError, the joined conversion equals the item-by-item one,
+// the Latin-1 byte form agrees with the UTF-16 form, and any text without
+// U+0000 reads back from its own code unit listing.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -10,6 +12,7 @@
 #include <string_view>
 
 #include "CodePointList.h"
+#include "KelmarUtils.h"
 
 // Names the failed condition before aborting, so that a crash report says
 // which property broke.
@@ -42,10 +45,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
 
+    // The joined conversion equals the item-by-item road through the public
+    // pieces: split, skip blank items, parse, convert each value.
+    std::u16string joined;
+    std::u16string joinedError;
     try {
-        (void)tarvel::CodePointListToText(input);
-    } catch (const tarvel::EConvertError&) {
+        joined = tarvel::CodePointListToText(input);
+    } catch (const tarvel::EConvertError& e) {
+        joinedError = e.message();
     }
+    std::u16string stepwise;
+    std::u16string stepwiseError;
+    for (const auto& item : items) {
+        if (std::all_of(item.begin(), item.end(), [](char16_t u) { return u <= u' '; })) {
+            continue;
+        }
+        try {
+            stepwise += tarvel::CodePointToUTF16(static_cast<tarvel::UCS4Char>(tarvel::ParseCodePointItem(item)));
+        } catch (const tarvel::EConvertError& e) {
+            stepwiseError = e.message();
+            break;
+        }
+    }
+    CHECK(joinedError == stepwiseError);
+    CHECK(!joinedError.empty() || joined == stepwise);
 
     // The byte form reads the raw bytes as Latin-1 exactly as the UTF-16 form
     // reads the same units widened.
