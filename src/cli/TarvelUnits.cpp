@@ -111,6 +111,14 @@ int ConvertStdin(Mode mode) {
         line.reserve(static_cast<std::size_t>(std::min<off_t>(info.st_size, off_t{1} << 30)));
     }
     std::size_t number = 0;
+    // A line break ends a list and is not part of it; so is a CR before it.
+    const auto convertLine = [&] {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        status = Worse(status, ConvertOne(mode, line, "line " + std::to_string(++number)));
+        line.clear();
+    };
     char buffer[1 << 16];
     bool pending = false;  // a line has started and not yet ended
     for (;;) {
@@ -136,19 +144,12 @@ int ConvertStdin(Mode mode) {
                 break;
             }
             chunk.remove_prefix(nl + 1);
-            if (!line.empty() && line.back() == '\r') {
-                line.pop_back();
-            }
-            status = Worse(status, ConvertOne(mode, line, "line " + std::to_string(++number)));
-            line.clear();
+            convertLine();
             pending = false;
         }
     }
     if (pending) {  // a last line without its line break
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        status = Worse(status, ConvertOne(mode, line, "line " + std::to_string(++number)));
+        convertLine();
     }
     return status;
 }

@@ -186,9 +186,11 @@ std::int32_t ParseItem(std::basic_string_view<Char> item) {
 
 template <class Char>
 std::u16string ListToText(std::basic_string_view<Char> list) {
-    // No item yields more units than it has, so the list's length bounds the
-    // text. The buffer is left uninitialised: a long list's pages are touched
-    // only as far as the text reaches, and each item is one plain write.
+    // No item yields more units than it has (a one-unit item is a digit,
+    // which gives at most one unit; two units need a value of 0x10000 or more,
+    // or a negative one, so at least two units), hence the list's length
+    // bounds the text. The buffer is left uninitialised: a long list's pages
+    // are touched only as far as the text reaches, and each item is one write.
     const auto buffer = std::make_unique_for_overwrite<char16_t[]>(list.size());
     char16_t* end = buffer.get();
     ForEachCodePointItem(list, [&end](std::basic_string_view<Char> item) {

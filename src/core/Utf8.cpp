@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "KelmarUtils.h"
+
 namespace tarvel {
 
 namespace {
@@ -53,15 +55,17 @@ std::string ToUtf8(std::u16string_view text, std::size_t* replaced) {
 }
 
 std::optional<std::size_t> FromUtf8(std::string_view bytes, std::u16string& out) {
-    // Never more units than bytes: size once, fill by index, trim at the end.
+    // Never more units than bytes: size once, write through a cursor, trim at the end.
     out.assign(bytes.size(), u'\0');
-    std::size_t o = 0;
+    char16_t* const begin = out.data();
+    char16_t* w = begin;
+    const auto finish = [&] { out.resize(static_cast<std::size_t>(w - begin)); };
     const std::size_t n = bytes.size();
     std::size_t i = 0;
     while (i < n) {
         const auto lead = static_cast<unsigned char>(bytes[i]);
         if (lead < 0x80) {
-            out[o++] = lead;
+            *w++ = lead;
             ++i;
             continue;
         }
@@ -85,27 +89,22 @@ std::optional<std::size_t> FromUtf8(std::string_view bytes, std::u16string& out)
             low = lead == 0xF0 ? 0x90 : 0x80;
             high = lead == 0xF4 ? 0x8F : 0xBF;
         } else {
-            out.resize(o);
+            finish();
             return i;
         }
         for (std::size_t k = 1; k < length; ++k) {
             const auto next = i + k < n ? static_cast<unsigned char>(bytes[i + k]) : 0;  // 0: truncated
             if (next < (k == 1 ? low : 0x80) || next > (k == 1 ? high : 0xBF)) {
-                out.resize(o);
+                finish();
                 return i;
             }
             cp = (cp << 6) | (next & 0x3FU);
         }
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            out[o++] = static_cast<char16_t>(0xD800 | (cp >> 10));
-            out[o++] = static_cast<char16_t>(0xDC00 | (cp & 0x3FF));
-        } else {
-            out[o++] = static_cast<char16_t>(cp);
-        }
+        // A valid scalar value here (never 0), so the standard units.
+        w = detail::EncodeCodePointUTF16(cp, w);
         i += length;
     }
-    out.resize(o);
+    finish();
     return std::nullopt;
 }
 

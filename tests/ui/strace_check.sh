@@ -14,11 +14,8 @@ fail() {
     echo "strace_check: $*" >&2
     exit 1
 }
-for tool in Xvfb xdpyinfo xdotool strace; do
-    command -v "$tool" >/dev/null || fail "$tool is missing"
-done
-
 . "$(dirname "$0")/xvfb.sh"
+tarvel_require_tools xdotool strace || fail "a tool is missing"
 tarvel_start_xvfb "$out/xvfb.log" || fail "no X server"
 
 home=$(mktemp -d)

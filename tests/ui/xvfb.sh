@@ -1,7 +1,7 @@
 # Sourced by the scripts that need a real X server. Starts Xvfb on a free
 # display with server resets off, waits until it answers, exports DISPLAY, and
 # kills everything recorded in tarvel_pids when the script exits.
-# Usage: tarvel_start_xvfb LOGFILE
+# Usage: tarvel_require_tools TOOL...; tarvel_start_xvfb LOGFILE
 tarvel_pids=()
 tarvel_stop_started() {
     local pid
@@ -9,6 +9,14 @@ tarvel_stop_started() {
     wait 2>/dev/null || true
 }
 trap tarvel_stop_started EXIT
+
+# Fails, naming the first missing one, unless every tool is on PATH.
+tarvel_require_tools() {
+    local tool
+    for tool in Xvfb xdpyinfo "$@"; do
+        command -v "$tool" >/dev/null || { echo "$tool is missing" >&2; return 1; }
+    done
+}
 
 tarvel_start_xvfb() {
     local displayfd display _

@@ -15,11 +15,8 @@ fail() {
     exit 1
 }
 
-for tool in Xvfb xdpyinfo xdotool xwininfo xrdb import convert; do
-    command -v "$tool" >/dev/null || fail "$tool is missing"
-done
-
 . "$(dirname "$0")/xvfb.sh"
+tarvel_require_tools xdotool xwininfo xrdb import convert || fail "a tool is missing"
 tarvel_start_xvfb "$out/xvfb.log" || fail "no X server"
 echo 'Xft.dpi: 192' | xrdb -merge
 
