@@ -33,8 +33,10 @@ window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Form1$' | head 
 xdotool mousemove --window "$window" 46 17 click 1
 sleep 0.5
 "$close_tool" "$window"
-for _ in $(seq 100); do kill -0 "$strace_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$strace_pid" 2>/dev/null && fail "tarvel did not exit after its window was closed"
+# Traced and perhaps sanitized on a loaded machine, the conversion and the
+# exit can take a while: allow a minute.
+for _ in $(seq 600); do kill -0 "$strace_pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$strace_pid" 2>/dev/null && fail "tarvel did not exit within 60 s after its window was closed"
 wait "$strace_pid" || fail "tarvel exited with status $?"
 
 # Writes: anything opened with a write flag, created, renamed or removed.
