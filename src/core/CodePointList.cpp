@@ -8,7 +8,9 @@
 #include <utility>
 
 #include "KelmarUtils.h"
+#include "Messages.h"
 #include "NonspacingMarks.h"
+#include "Surrogates.h"
 #include "Utf8.h"
 
 namespace tarvel {
@@ -19,77 +21,99 @@ constexpr char16_t kDelimiter = u'#';
 constexpr char16_t kQuote = u'"';
 constexpr char16_t kFirstMark = 0x0300;  // no unit below is a nonspacing mark
 
-bool IsLowSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
-
 // The code unit of an element of a UTF-16 text, or of a Latin-1 byte.
 template <class Char>
 constexpr char16_t Unit(Char c) {
     return static_cast<char16_t>(static_cast<std::make_unsigned_t<Char>>(c));
 }
 
+// Reads the item that starts at list[p] and advances p past it, to the "#"
+// that ends it, to `end`, or to whatever follows a closing quote. An item that
+// starts with a double quote runs to the next lone double quote ("" inside
+// stands for one, and is unescaped into `scratch`) or, unclosed, to `end`.
+// The view is valid until `scratch` changes; items are never copied from the
+// rest of the text, so reading a list is linear in its length.
+template <class Char>
+std::basic_string_view<Char> NextItem(std::basic_string_view<Char> list, std::size_t& p, std::size_t end,
+                                      std::basic_string<Char>& scratch) {
+    using View = std::basic_string_view<Char>;
+    if (Unit(list[p]) != kQuote) {
+        std::size_t hash = p;  // a plain loop: items are short, a memchr call costs more
+        while (hash < end && Unit(list[hash]) != kDelimiter) {
+            ++hash;
+        }
+        const View item(list.data() + p, hash - p);
+        p = hash;
+        return item;
+    }
+    ++p;
+    const std::size_t start = p;
+    bool escaped = false;
+    while (p < end) {
+        if (Unit(list[p]) != kQuote) {
+            ++p;
+        } else if (p + 1 < end && Unit(list[p + 1]) == kQuote) {
+            escaped = true;
+            p += 2;
+        } else {
+            break;
+        }
+    }
+    const std::size_t stop = p;
+    if (p < end) {
+        ++p;  // the closing quote
+    }
+    if (!escaped) {
+        return View(list.data() + start, stop - start);
+    }
+    scratch.clear();
+    for (std::size_t i = start; i < stop; ++i) {
+        scratch += list[i];
+        if (Unit(list[i]) == kQuote) {
+            ++i;  // the second unit of the pair
+        }
+    }
+    return View(scratch);
+}
+
+// At a "#" that ends an item: steps over it, one low surrogate and any
+// Unicode 5.2 nonspacing marks, which belong to no item. Returns true when
+// that reached the end of the text, where the "#" leaves one more, empty,
+// item. Anywhere else (after a closing quote) it does nothing.
+template <class Char>
+bool StepOverDelimiter(std::basic_string_view<Char> list, std::size_t& p, std::size_t end) {
+    if (p >= end || Unit(list[p]) != kDelimiter) {
+        return false;
+    }
+    ++p;
+    if (p < end && detail::IsLowSurrogate(Unit(list[p]))) {
+        ++p;
+    }
+    while (p < end && Unit(list[p]) >= kFirstMark && IsNonspacingMark52(Unit(list[p]))) {
+        ++p;
+    }
+    return p == end;
+}
+
+// The length of the text that a list holds: it ends at its first U+0000.
+template <class Char>
+std::size_t TextEnd(std::basic_string_view<Char> list) {
+    return std::min(list.find(Char{0}), list.size());
+}
+
 // Calls `onItem(std::basic_string_view<Char>)` for every item of `list`, in
-// order. The view is valid only during the call; items are never copied from
-// the rest of the text, so splitting is linear in the length of the list.
+// order. The view is valid only during the call.
 // Char is char16_t for UTF-16 text, or char for Latin-1 (and so ASCII) text.
 template <class Char, class OnItem>
 void ForEachCodePointItem(std::basic_string_view<Char> list, OnItem&& onItem) {
-    using View = std::basic_string_view<Char>;
-    const std::size_t end = std::min(list.find(Char{0}), list.size());
-    std::basic_string<Char> unescaped;  // only for quoted items holding ""
+    const std::size_t end = TextEnd(list);
+    std::basic_string<Char> scratch;
     std::size_t p = 0;
     while (p < end) {
-        if (Unit(list[p]) == kQuote) {
-            ++p;
-            const std::size_t start = p;
-            bool escaped = false;
-            while (p < end) {
-                if (Unit(list[p]) != kQuote) {
-                    ++p;
-                } else if (p + 1 < end && Unit(list[p + 1]) == kQuote) {
-                    escaped = true;
-                    p += 2;
-                } else {
-                    break;
-                }
-            }
-            const std::size_t stop = p;
-            if (p < end) {
-                ++p;  // the closing quote
-            }
-            if (escaped) {
-                unescaped.clear();
-                for (std::size_t i = start; i < stop; ++i) {
-                    unescaped += list[i];
-                    if (Unit(list[i]) == kQuote) {
-                        ++i;  // the second unit of the pair
-                    }
-                }
-                onItem(View(unescaped));
-            } else {
-                onItem(View(list.data() + start, stop - start));
-            }
-        } else {
-            std::size_t hash = p;  // a plain loop: items are short, a memchr call costs more
-            while (hash < end && Unit(list[hash]) != kDelimiter) {
-                ++hash;
-            }
-            onItem(View(list.data() + p, hash - p));
-            p = hash;
+        onItem(NextItem(list, p, end, scratch));
+        if (StepOverDelimiter(list, p, end)) {
+            onItem(std::basic_string_view<Char>());
         }
-
-        if (p < end && Unit(list[p]) == kDelimiter) {
-            ++p;
-            if (p < end && IsLowSurrogate(Unit(list[p]))) {
-                ++p;
-            }
-            while (p < end && Unit(list[p]) >= kFirstMark && IsNonspacingMark52(Unit(list[p]))) {
-                ++p;
-            }
-            if (p == end) {
-                onItem(View());
-            }
-        }
-        // Anything else here follows a closing quote and starts the next item.
     }
 }
 
@@ -117,88 +141,123 @@ constexpr auto kHexDigitValues = [] {
 
 int HexDigitValue(char16_t u) { return u < kHexDigitValues.size() ? kHexDigitValues[u] : -1; }
 
-bool IsDecimalDigit(char16_t u) { return u >= u'0' && u <= u'9'; }
-
 template <class Char>
 [[noreturn]] void ThrowNotAnInteger(std::basic_string_view<Char> item) {
-    std::u16string message;
-    message.reserve(item.size() + 13);
-    message += u'\'';
-    for (const Char u : item) {
-        message += Unit(u);
+    if constexpr (std::is_same_v<Char, char16_t>) {
+        throw EConvertError(NotAnIntegerMessage(item));
+    } else {
+        std::u16string widened(item.size(), u'\0');
+        std::transform(item.begin(), item.end(), widened.begin(), [](Char c) { return Unit(c); });
+        throw EConvertError(NotAnIntegerMessage(widened));
     }
-    message += u"' は整数ではありません";
-    throw EConvertError(std::move(message));
 }
 
+// What ScanInteger read: `ok` when at least one digit was read and the value
+// fits; `stop` is where reading ended, on the first unit that is no part of
+// the number.
+struct Scanned {
+    std::int32_t value;
+    std::size_t stop;
+    bool ok;
+};
+
+// Reads the integer at the start of s[0, n): leading U+0020 spaces, one
+// optional sign, an optional hexadecimal prefix, then as many digits as
+// follow. The caller decides what may come after the digits.
 template <class Char>
-std::int32_t ParseItem(std::basic_string_view<Char> item) {
-    const std::size_t n = item.size();
+Scanned ScanInteger(const Char* s, std::size_t n) {
     std::size_t i = 0;
-    while (i < n && Unit(item[i]) == u' ') {
+    while (i < n && Unit(s[i]) == u' ') {
         ++i;
     }
     bool negative = false;
-    if (i < n && (Unit(item[i]) == u'+' || Unit(item[i]) == u'-')) {
-        negative = Unit(item[i]) == u'-';
+    if (i < n && (Unit(s[i]) == u'+' || Unit(s[i]) == u'-')) {
+        negative = Unit(s[i]) == u'-';
         ++i;
     }
     bool hex = false;
-    if (i < n && (Unit(item[i]) == u'$' || Unit(item[i]) == u'x' || Unit(item[i]) == u'X')) {
+    if (i < n && (Unit(s[i]) == u'$' || Unit(s[i]) == u'x' || Unit(s[i]) == u'X')) {
         hex = true;
         ++i;
-    } else if (i + 1 < n && Unit(item[i]) == u'0' && (Unit(item[i + 1]) == u'x' || Unit(item[i + 1]) == u'X')) {
+    } else if (i + 1 < n && Unit(s[i]) == u'0' && (Unit(s[i + 1]) == u'x' || Unit(s[i + 1]) == u'X')) {
         hex = true;
         i += 2;
     }
-    if (i == n) {
-        ThrowNotAnInteger(item);  // no digit after the sign or the prefix
-    }
+    const std::size_t digits = i;
 
     if (hex) {
         std::uint32_t bits = 0;
         for (; i < n; ++i) {
-            const int digit = HexDigitValue(Unit(item[i]));
-            if (digit < 0 || bits > 0x0FFFFFFFU) {
-                ThrowNotAnInteger(item);  // not a digit, or a ninth significant digit
+            const int digit = HexDigitValue(Unit(s[i]));
+            if (digit < 0) {
+                break;
+            }
+            if (bits > 0x0FFFFFFFU) {
+                return {0, i, false};  // a ninth significant digit
             }
             bits = (bits << 4) | static_cast<std::uint32_t>(digit);
         }
         // "-" negates the 32-bit pattern without an overflow check.
-        return static_cast<std::int32_t>(negative ? 0U - bits : bits);
+        return {static_cast<std::int32_t>(negative ? 0U - bits : bits), i, i > digits};
     }
 
     const std::uint64_t limit = negative ? 2147483648U : 2147483647U;
     std::uint64_t magnitude = 0;
     for (; i < n; ++i) {
-        const char16_t u = Unit(item[i]);
-        if (!IsDecimalDigit(u)) {
-            ThrowNotAnInteger(item);
+        const char16_t u = Unit(s[i]);
+        if (u < u'0' || u > u'9') {
+            break;
         }
         magnitude = magnitude * 10 + (u - u'0');
         if (magnitude > limit) {
-            ThrowNotAnInteger(item);  // checked per digit, so it never overflows
+            return {0, i, false};  // checked per digit, so it never overflows
         }
     }
     const auto value = static_cast<std::int64_t>(magnitude);
-    return static_cast<std::int32_t>(negative ? -value : value);
+    return {static_cast<std::int32_t>(negative ? -value : value), i, i > digits};
 }
 
 template <class Char>
-std::u16string ListToText(std::basic_string_view<Char> list) {
-    // No item yields more units than it has (a one-unit item is a digit,
-    // which gives at most one unit; two units need a value of 0x10000 or more,
-    // or a negative one, so at least two units), hence the list's length
-    // bounds the text. The buffer is left uninitialised: a long list's pages
-    // are touched only as far as the text reaches, and each item is one write.
-    const auto buffer = std::make_unique_for_overwrite<char16_t[]>(list.size());
-    char16_t* end = buffer.get();
-    ForEachCodePointItem(list, [&end](std::basic_string_view<Char> item) {
-        if (!IsBlank(item)) {
-            end = detail::EncodeCodePointUTF16(static_cast<UCS4Char>(ParseItem(item)), end);
+std::int32_t ParseItem(std::basic_string_view<Char> item) {
+    const Scanned scanned = ScanInteger(item.data(), item.size());
+    if (!scanned.ok || scanned.stop != item.size()) {
+        ThrowNotAnInteger(item);
+    }
+    return scanned.value;
+}
+
+// Calls `onValue(std::int32_t)` for the value of every non-blank item of
+// `list`, in order, and throws EConvertError for the first invalid one. One
+// pass: an unquoted item is read as a number while its end is looked for, and
+// only an item that is no plain number is looked at again, as a whole.
+// SplitCodePointList and ParseCodePointItem are the reference it must agree
+// with, item by item.
+template <class Char, class OnValue>
+void ForEachCodePointValue(std::basic_string_view<Char> list, OnValue&& onValue) {
+    const std::size_t end = TextEnd(list);
+    std::basic_string<Char> scratch;
+    std::size_t p = 0;
+    while (p < end) {
+        if (Unit(list[p]) == kQuote) {
+            const std::basic_string_view<Char> item = NextItem(list, p, end, scratch);
+            if (!IsBlank(item)) {
+                onValue(ParseItem(item));
+            }
+        } else {
+            const Scanned scanned = ScanInteger(list.data() + p, end - p);
+            const std::size_t stop = p + scanned.stop;
+            if (scanned.ok && (stop == end || Unit(list[stop]) == kDelimiter)) {
+                onValue(scanned.value);
+                p = stop;
+            } else {
+                const std::basic_string_view<Char> item = NextItem(list, p, end, scratch);
+                if (!IsBlank(item)) {
+                    ThrowNotAnInteger(item);
+                }
+            }
         }
-    });
-    return std::u16string(buffer.get(), end);
+        StepOverDelimiter(list, p, end);  // a last empty item is blank
+    }
 }
 
 }  // namespace
@@ -210,14 +269,6 @@ const std::u16string& EConvertError::message() const noexcept { return message_;
 
 const char* EConvertError::what() const noexcept { return utf8_.c_str(); }
 
-std::u16string PresentedMessage(std::u16string_view message) {
-    std::u16string shown(message);
-    if (!shown.empty() && shown.back() > u'.') {
-        shown += u'.';
-    }
-    return shown;
-}
-
 std::vector<std::u16string> SplitCodePointList(std::u16string_view list) {
     std::vector<std::u16string> items;
     ForEachCodePointItem(list, [&items](std::u16string_view item) { items.emplace_back(item); });
@@ -226,26 +277,54 @@ std::vector<std::u16string> SplitCodePointList(std::u16string_view list) {
 
 std::int32_t ParseCodePointItem(std::u16string_view item) { return ParseItem(item); }
 
+namespace {
+
+template <class Char>
+char16_t* ListToUnits(std::basic_string_view<Char> list, char16_t* out) {
+    ForEachCodePointValue(list, [&out](std::int32_t value) {
+        out = detail::EncodeCodePointUTF16(static_cast<UCS4Char>(value), out);
+    });
+    return out;
+}
+
+template <class Char>
+std::u16string ListToText(std::basic_string_view<Char> list) {
+    // Left uninitialised: a long list's pages are touched only as far as the
+    // text reaches, and each item is one write.
+    const auto buffer = std::make_unique_for_overwrite<char16_t[]>(list.size());
+    return std::u16string(buffer.get(), ListToUnits(list, buffer.get()));
+}
+
+}  // namespace
+
 std::u16string CodePointListToText(std::u16string_view list) { return ListToText(list); }
 
 std::u16string Latin1CodePointListToText(std::string_view list) { return ListToText(list); }
+
+char16_t* Latin1CodePointListToUnits(std::string_view list, char16_t* out) { return ListToUnits(list, out); }
 
 namespace {
 
 // One lister for both result types: the listing is pure ASCII.
 template <class Char>
-std::basic_string<Char> ListCodeUnits(std::u16string_view text) {
+Char* WriteListing(std::u16string_view text, Char* out) {
     static constexpr char kHexDigits[] = "0123456789ABCDEF";
-    std::basic_string<Char> listing(text.size() * 6, Char{});
-    std::size_t i = 0;
     for (const char16_t u : text) {
-        listing[i++] = Char{'#'};
-        listing[i++] = Char{'$'};
-        listing[i++] = static_cast<Char>(kHexDigits[(u >> 12) & 0xF]);
-        listing[i++] = static_cast<Char>(kHexDigits[(u >> 8) & 0xF]);
-        listing[i++] = static_cast<Char>(kHexDigits[(u >> 4) & 0xF]);
-        listing[i++] = static_cast<Char>(kHexDigits[u & 0xF]);
+        out[0] = Char{'#'};
+        out[1] = Char{'$'};
+        out[2] = static_cast<Char>(kHexDigits[(u >> 12) & 0xF]);
+        out[3] = static_cast<Char>(kHexDigits[(u >> 8) & 0xF]);
+        out[4] = static_cast<Char>(kHexDigits[(u >> 4) & 0xF]);
+        out[5] = static_cast<Char>(kHexDigits[u & 0xF]);
+        out += kListedUnitSize;
     }
+    return out;
+}
+
+template <class Char>
+std::basic_string<Char> ListCodeUnits(std::u16string_view text) {
+    std::basic_string<Char> listing(text.size() * kListedUnitSize, Char{});
+    (void)WriteListing(text, listing.data());
     return listing;
 }
 
@@ -254,5 +333,7 @@ std::basic_string<Char> ListCodeUnits(std::u16string_view text) {
 std::u16string TextToCodeUnitList(std::u16string_view text) { return ListCodeUnits<char16_t>(text); }
 
 std::string TextToCodeUnitListUtf8(std::u16string_view text) { return ListCodeUnits<char>(text); }
+
+char* WriteCodeUnitList(std::u16string_view text, char* out) { return WriteListing(text, out); }
 
 }  // namespace tarvel

@@ -1,6 +1,7 @@
 // The "#"-separated code point list notation: "#$1F6BA#128683#x1F52F".
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <string>
@@ -23,10 +24,6 @@ private:
     std::u16string message_;
     std::string utf8_;
 };
-
-/// An error message as it is shown to the user: with "." appended when its
-/// last UTF-16 unit is above U+002E (an empty message stays empty).
-std::u16string PresentedMessage(std::u16string_view message);
 
 /// Cuts `list` into items at every "#". The text ends at its first U+0000. An
 /// item that starts with a double quote runs to the next lone double quote
@@ -56,11 +53,25 @@ std::u16string CodePointListToText(std::u16string_view list);
 /// and use the UTF-16 form for anything else.
 std::u16string Latin1CodePointListToText(std::string_view list);
 
+/// The same conversion into a buffer that the caller keeps, for converting
+/// many lines without an allocation each: writes the units to `out`, which
+/// must have room for list.size() units (no list yields more units than it
+/// has), and returns the end of what was written. Throws EConvertError as
+/// CodePointListToText does; what `out` then holds is unspecified.
+[[nodiscard]] char16_t* Latin1CodePointListToUnits(std::string_view list, char16_t* out);
+
 /// Lists every UTF-16 unit of `text` as "#$" and four upper-case hexadecimal
 /// digits, with nothing between the groups. An empty text gives "". Never fails.
 std::u16string TextToCodeUnitList(std::u16string_view text);
 
 /// The same listing as UTF-8 bytes (it is pure ASCII), for byte-oriented output.
 std::string TextToCodeUnitListUtf8(std::u16string_view text);
+
+/// Units of listing per code unit: "#$" and four digits.
+inline constexpr std::size_t kListedUnitSize = 6;
+
+/// Writes the same listing as bytes to `out`, which must have room for
+/// kListedUnitSize * text.size() bytes, and returns the end of what was written.
+[[nodiscard]] char* WriteCodeUnitList(std::u16string_view text, char* out);
 
 }  // namespace tarvel

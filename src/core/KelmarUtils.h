@@ -33,6 +33,12 @@ std::u16string UCS4StringToUTF16(std::span<const UCS4Char> s);
 /// text, values below 0x10000 one unit, larger values two units.
 std::u16string CodePointToUTF16(UCS4Char c);
 
+// ---------------------------------------------------------------------------
+// The public API ends here. What follows is implementation, inline so that
+// the list reader and the UTF-8 decoder write units straight into their
+// buffers; it is not for callers outside the core.
+// ---------------------------------------------------------------------------
+
 namespace detail {
 
 /// The conversion itself: writes the units of `s` (less a trailing 0; none

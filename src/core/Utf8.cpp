@@ -4,13 +4,14 @@
 #include <cstdint>
 
 #include "KelmarUtils.h"
+#include "Surrogates.h"
 
 namespace tarvel {
 
 namespace {
 
-bool IsHighSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool IsLowSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
+using detail::IsHighSurrogate;
+using detail::IsLowSurrogate;
 
 void AppendCodePoint(std::string& out, std::uint32_t cp) {
     if (cp < 0x80) {

@@ -17,6 +17,6 @@ std::string ToUtf8(std::u16string_view text, std::size_t* replaced = nullptr);
 /// surrogates, nothing above U+10FFFF, no truncated sequence. Returns the
 /// offset of the first byte that is not part of a valid sequence, or nothing
 /// when all of `bytes` was decoded into `out` (which is replaced either way).
-std::optional<std::size_t> FromUtf8(std::string_view bytes, std::u16string& out);
+[[nodiscard]] std::optional<std::size_t> FromUtf8(std::string_view bytes, std::u16string& out);
 
 }  // namespace tarvel

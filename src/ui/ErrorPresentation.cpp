@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "CodePointList.h"
+#include "Messages.h"
 
 namespace tarvel::ui {
 

@@ -21,8 +21,10 @@ struct Result {
 };
 
 // Runs tarvel-units with `args`, feeding `input`; all three streams are
-// serviced together, so large inputs and outputs can't deadlock.
-Result RunUnits(const std::vector<std::string>& args, const std::string& input) {
+// serviced together, so large inputs and outputs can't deadlock. With
+// `stdoutPath` standard output goes to that file instead of a pipe.
+Result RunProgram(const char* program, const std::vector<std::string>& args, const std::string& input,
+                  const char* stdoutPath = nullptr) {
     std::signal(SIGPIPE, SIG_IGN);  // the command may exit before it read all input
     int in[2], out[2], err[2];
     EXPECT_EQ(pipe(in), 0);
@@ -31,25 +33,29 @@ Result RunUnits(const std::vector<std::string>& args, const std::string& input) 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    if (stdoutPath != nullptr) {
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, stdoutPath, O_WRONLY, 0);
+    } else {
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    }
     posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
     for (const int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) {
         posix_spawn_file_actions_addclose(&actions, fd);
     }
-    std::vector<char*> argv{const_cast<char*>(TARVEL_UNITS_BINARY)};
+    std::vector<char*> argv{const_cast<char*>(program)};
     for (const auto& a : args) {
         argv.push_back(const_cast<char*>(a.c_str()));
     }
     argv.push_back(nullptr);
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, TARVEL_UNITS_BINARY, &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawn(&pid, program, &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(in[0]);
     close(out[1]);
     close(err[1]);
     Result result;
     if (spawned != 0) {
-        ADD_FAILURE() << "cannot start " << TARVEL_UNITS_BINARY;
+        ADD_FAILURE() << "cannot start " << program;
         return result;
     }
     fcntl(in[1], F_SETFL, O_NONBLOCK);
@@ -91,6 +97,18 @@ Result RunUnits(const std::vector<std::string>& args, const std::string& input) 
     return result;
 }
 
+Result RunUnits(const std::vector<std::string>& args, const std::string& input, const char* stdoutPath = nullptr) {
+    return RunProgram(TARVEL_UNITS_BINARY, args, input, stdoutPath);
+}
+
+// Runs a shell script in which $UNITS is the tarvel-units binary. SIGPIPE is
+// ignored in it (RunProgram ignores it), so the producers of test data that a
+// "head" cuts off must be silenced.
+Result Shell(const std::string& script) {
+    const std::string prologue = "UNITS='" TARVEL_UNITS_BINARY "'; cd \"$(mktemp -d)\" && trap 'rm -rf \"$PWD\"' EXIT; ";
+    return RunProgram("/bin/sh", {"-c", prologue + script}, "");
+}
+
 const std::string kBadItem = "'xyz' は整数ではありません.";
 
 TEST(TarvelUnits, CommandLines) {
@@ -129,7 +147,24 @@ TEST(TarvelUnits, CommandLines) {
         {"unknown option", {"--frobnicate"}, "", "",
          "tarvel-units: unrecognized option '--frobnicate'\nTry 'tarvel-units --help' for more information.\n", 2},
         {"show with text", {"--show", "--text"}, "", "",
-         "tarvel-units: --show and --text cannot be combined\nTry 'tarvel-units --help' for more information.\n", 2},
+         "tarvel-units: --show, --names and --text cannot be combined\n"
+         "Try 'tarvel-units --help' for more information.\n", 2},
+        {"names with show", {"--names", "--show"}, "", "",
+         "tarvel-units: --show, --names and --text cannot be combined\n"
+         "Try 'tarvel-units --help' for more information.\n", 2},
+        {"-V is --version", {"-V"}, "", "tarvel-units 1.0.0.0\n", "", 0},
+        {"-h after -- is a list", {"--", "-h"}, "", "", "tarvel-units: argument 1: '-h' は整数ではありません.\n", 1},
+        {"names, a blank line between inputs", {"--names", "#$1F6BA#$1F6AB#$1F52F", "#65#$E000"}, "",
+         "U+1F6BA WOMENS SYMBOL\nU+1F6AB NO ENTRY SIGN\nU+1F52F SIX POINTED STAR WITH MIDDLE DOT\n"
+         "\nU+0041 LATIN CAPITAL LETTER A\nU+E000 <private use area-E000>\n", "", 0},
+        {"names of what has none", {"--names", "#$D800#65#$DFFF#$50000#$10FFFF#10#$FFFFFFFF"}, "",
+         "U+D800 <lead surrogate-D800>\nU+0041 LATIN CAPITAL LETTER A\nU+DFFF <trail surrogate-DFFF>\n"
+         "U+50000 <unassigned-50000>\n"
+         "U+10FFFF <noncharacter-10FFFF>\nU+000A <control-000A>\nU+FFBF <unassigned-FFBF>\n"
+         "U+DFFF <trail surrogate-DFFF>\n", "", 0},
+        {"names from stdin, errors as elsewhere", {"--names"}, "#65\n#xyz\n\n#$1F600\n",
+         "U+0041 LATIN CAPITAL LETTER A\n\n\nU+1F600 GRINNING FACE\n",
+         "tarvel-units: line 2: " + kBadItem + "\n", 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -141,11 +176,66 @@ TEST(TarvelUnits, CommandLines) {
 }
 
 TEST(TarvelUnits, HelpGoesToStandardOutput) {
-    const Result r = RunUnits({"--help"}, "");
-    EXPECT_EQ(r.status, 0);
-    EXPECT_TRUE(r.err.empty());
-    EXPECT_EQ(r.out.rfind("Usage: tarvel-units", 0), 0U);
+    for (const char* option : {"--help", "-h"}) {
+        SCOPED_TRACE(option);
+        const Result r = RunUnits({option}, "");
+        EXPECT_EQ(r.status, 0);
+        EXPECT_TRUE(r.err.empty());
+        EXPECT_EQ(r.out.rfind("Usage: tarvel-units", 0), 0U);
+    }
 }
+
+TEST(TarvelUnits, AWriteErrorIsReportedOnceWithItsOwnStatus) {
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        std::string input;
+    } cases[] = {
+        {"help", {"--help"}, ""},
+        {"version", {"--version"}, ""},
+        {"a conversion", {"#$1F6BA"}, ""},
+        {"a long stream", {}, std::string(1 << 20, '#') + "65\n"},
+        {"names", {"--names", "65"}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Result r = RunUnits(c.args, c.input, "/dev/full");
+        EXPECT_EQ(r.status, 4);
+        EXPECT_EQ(r.err, "tarvel-units: write error: No space left on device\n");
+    }
+}
+
+TEST(TarvelUnits, AClosedPipeEndsTheProgramQuietly) {
+    // The reader takes one byte of a long output and goes away; SIGPIPE is
+    // ignored on purpose, as some callers leave it.
+    const Result r = Shell(
+        "trap '' PIPE; "
+        "i=0; while [ $i -lt 2000 ]; do echo '#$1F6BA#$1F6AB#$1F52F'; i=$((i+1)); done >list; "
+        "(\"$UNITS\" <list; echo \"status $?\" >&2) | head -c 1 >/dev/null");
+    EXPECT_EQ(r.err, "status 141\n");
+}
+
+#if !defined(__SANITIZE_ADDRESS__)  // ASan reserves terabytes of address space
+TEST(TarvelUnits, MemoryStaysBoundedByTheLongestLineForAFileOnStdin) {
+    // 96 MiB of short lines in a file, under an address space limit of 96 MiB,
+    // of which the program and its libraries (ICU's data above all) take 40.
+    const Result r = Shell(
+        "yes '#$1F6BA#$1F6AB#$1F52F#7#8#9#10#11#12#13#14#15#16#17#18#19#20#21#22#23#24#25#26#27#28#29#30' "
+        "2>/dev/null | head -n 1200000 >big; echo 65 >>big; "
+        "(ulimit -v 98304; \"$UNITS\" <big | tail -n 1); echo \"status $?\"");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, "#$0041\nstatus 0\n");
+}
+
+TEST(TarvelUnits, RunningOutOfMemoryIsReportedWithItsOwnStatus) {
+    // One 96 MiB line cannot be held in 96 MiB of address space.
+    const Result r = Shell(
+        "yes '#$1F6BA' 2>/dev/null | tr -d '\\n' 2>/dev/null | head -c 100663296 >big; "
+        "(ulimit -v 98304; \"$UNITS\" <big >/dev/null); echo \"status $?\"");
+    EXPECT_EQ(r.err, "tarvel-units: out of memory\n");
+    EXPECT_EQ(r.out, "status 5\n");
+}
+#endif
 
 TEST(TarvelUnits, ConvertsAMillionItemLine) {
     std::string line;

@@ -1,0 +1,45 @@
+#include "CharNames.h"
+
+#include <unicode/uchar.h>
+
+#include <array>
+#include <cstdio>
+
+namespace tarvel {
+
+namespace {
+
+std::string NameOfKind(char32_t c, UCharNameChoice choice) {
+    // The longest Unicode name has 88 characters; a longer one would come
+    // back as U_BUFFER_OVERFLOW_ERROR and be retried at its real length.
+    std::array<char, 128> buffer{};
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t length =
+        u_charName(static_cast<UChar32>(c), choice, buffer.data(), static_cast<int32_t>(buffer.size()), &status);
+    if (status == U_BUFFER_OVERFLOW_ERROR) {
+        std::string name(static_cast<std::size_t>(length) + 1, '\0');
+        status = U_ZERO_ERROR;
+        u_charName(static_cast<UChar32>(c), choice, name.data(), length + 1, &status);
+        name.resize(static_cast<std::size_t>(length));
+        return U_SUCCESS(status) ? name : std::string();
+    }
+    return U_SUCCESS(status) ? std::string(buffer.data(), static_cast<std::size_t>(length)) : std::string();
+}
+
+}  // namespace
+
+std::string CharName(char32_t c) {
+    if (c > 0x10FFFF) {
+        return {};
+    }
+    std::string name = NameOfKind(c, U_UNICODE_CHAR_NAME);
+    return name.empty() ? NameOfKind(c, U_EXTENDED_CHAR_NAME) : name;
+}
+
+std::string CodePointLabel(char32_t c) {
+    std::array<char, 16> buffer{};
+    const int length = std::snprintf(buffer.data(), buffer.size(), "U+%04X", static_cast<unsigned>(c));
+    return std::string(buffer.data(), static_cast<std::size_t>(length));
+}
+
+}  // namespace tarvel
