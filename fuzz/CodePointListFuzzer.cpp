@@ -1,9 +1,10 @@
 // Fuzzes the list notation with arbitrary UTF-16 input (two bytes a unit).
 // Checks: nothing but EConvertError escapes, every split item either parses
 // or raises EConvertError, the joined conversion equals the item-by-item one,
-// the Latin-1 byte form agrees with the UTF-16 form, and any text without
-// U+0000 reads back from its own code unit listing.
+// the Latin-1 byte form agrees with the UTF-16 form, whole and block by
+// block, and any text without U+0000 reads back from its own code unit listing.
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -89,6 +90,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         unitsFailed = true;
     }
     CHECK(bytesFailed == unitsFailed && fromBytes == fromUnits);
+
+    // Block by block, with blocks as small as allowed, the same units come out.
+    std::u16string blocked;
+    bool blocksFailed = false;
+    std::array<char16_t, 3> block{};
+    try {
+        tarvel::Latin1CodePointListToBlocks(bytes, block, [&blocked](std::u16string_view units) {
+            CHECK(!units.empty() && units.size() <= 3);
+            blocked += units;
+        });
+    } catch (const tarvel::EConvertError&) {
+        blocksFailed = true;
+    }
+    CHECK(blocksFailed == bytesFailed && (blocksFailed || blocked == fromBytes));
 
     std::u16string text;
     for (const char16_t u : input) {

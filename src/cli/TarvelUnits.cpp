@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -125,23 +126,13 @@ void WriteListing(Output& out, std::u16string_view text) {
     }
 }
 
-// The buffers that converting one input needs, kept from input to input so
-// that a stream of lines allocates only when a line is longer than before.
+// What converting one input needs, kept from input to input so that a
+// stream of lines allocates only when a line is longer than before.
 struct Scratch {
-    std::unique_ptr<char16_t[]> units;
-    std::size_t capacity = 0;
     std::u16string decoded;
     std::u16string text;
+    std::array<char16_t, 8192> block;
     bool named = false;  // --names has printed an input: the next needs a blank line
-
-    char16_t* Units(std::size_t size) {
-        if (capacity < size) {
-            units.reset();  // the old buffer is not copied: let it go first
-            units = std::make_unique_for_overwrite<char16_t[]>(size);
-            capacity = size;
-        }
-        return units.get();
-    }
 };
 
 bool IsAscii(std::string_view bytes) {
@@ -158,7 +149,12 @@ struct Where {
     const char* kind;
     std::size_t number;
 
-    std::string Name() const { return kind + (" " + std::to_string(number)); }
+    std::string Name() const {
+        std::string name = kind;
+        name += ' ';
+        name += std::to_string(number);
+        return name;
+    }
 };
 
 // Converts one input and prints its result; returns the exit status it calls
@@ -176,14 +172,18 @@ int ConvertOne(Output& out, Scratch& scratch, Mode mode, std::string_view input,
         shown = scratch.decoded;
     } else {
         try {
-            // A plain ASCII list is read as it is, without widening it first.
-            if (ascii) {
-                char16_t* units = scratch.Units(input.size());
-                shown = std::u16string_view(units, tarvel::Latin1CodePointListToUnits(input, units));
-            } else {
-                scratch.text = tarvel::CodePointListToText(scratch.decoded);
-                shown = scratch.text;
+            if (ascii && mode == Mode::kListing) {
+                // A plain ASCII list, the common case, is read as it is in two
+                // passes: one that only validates, then one that lists as it
+                // converts. Memory then stays at the line itself, however long.
+                tarvel::Latin1CodePointListToBlocks(input, scratch.block, [](std::u16string_view) {});
+                tarvel::Latin1CodePointListToBlocks(input, scratch.block,
+                                                    [&out](std::u16string_view units) { WriteListing(out, units); });
+                out.EndLine();
+                return kExitOk;
             }
+            scratch.text = ascii ? tarvel::Latin1CodePointListToText(input) : tarvel::CodePointListToText(scratch.decoded);
+            shown = scratch.text;
         } catch (const tarvel::EConvertError& error) {
             // The message as the window's error box shows it.
             const std::string message = tarvel::ToUtf8(tarvel::PresentedMessage(error.message()));
@@ -240,7 +240,12 @@ int Worse(int a, int b) {
 int ConvertStdin(Output& out, Mode mode) {
     Scratch scratch;
     std::size_t capacity = std::size_t{1} << 16;
-    auto buffer = std::make_unique_for_overwrite<char[]>(capacity);
+    // malloc and realloc, not new: a long line's buffer then grows by
+    // remapping its pages (mremap) instead of copying them into fresh ones.
+    std::unique_ptr<char, decltype(&std::free)> buffer(static_cast<char*>(std::malloc(capacity)), &std::free);
+    if (!buffer) {
+        throw std::bad_alloc();
+    }
     std::size_t begin = 0;    // start of the line not yet converted
     std::size_t scanned = 0;  // bytes from `begin` known to hold no line break
     std::size_t filled = 0;   // end of what was read
@@ -272,10 +277,13 @@ int ConvertStdin(Output& out, Mode mode) {
             begin = 0;
         }
         if (filled == capacity) {
+            char* grown = static_cast<char*>(std::realloc(buffer.get(), capacity * 2));
+            if (grown == nullptr) {
+                throw std::bad_alloc();
+            }
+            (void)buffer.release();
+            buffer.reset(grown);
             capacity *= 2;
-            auto grown = std::make_unique_for_overwrite<char[]>(capacity);
-            std::memcpy(grown.get(), buffer.get(), filled);
-            buffer = std::move(grown);
         }
         // Answer what came so far before waiting for more input.
         out.Flush();

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <functional>
+#include <span>
 #include <memory>
 #include <type_traits>
 #include <utility>
@@ -127,9 +129,10 @@ bool IsBlank(std::basic_string_view<Char> item) {
     return true;
 }
 
-// Digit values of ASCII units, -1 for anything that is no hexadecimal digit.
+// Digit values of the units below 256, -1 for anything that is no
+// hexadecimal digit; a byte needs no range check.
 constexpr auto kHexDigitValues = [] {
-    std::array<signed char, 128> values{};
+    std::array<signed char, 256> values{};
     values.fill(-1);
     for (int d = 0; d < 10; ++d) values[u'0' + d] = static_cast<signed char>(d);
     for (int d = 0; d < 6; ++d) {
@@ -164,8 +167,9 @@ struct Scanned {
 // Reads the integer at the start of s[0, n): leading U+0020 spaces, one
 // optional sign, an optional hexadecimal prefix, then as many digits as
 // follow. The caller decides what may come after the digits.
+// Inlined into the list reader, whose inner loop it is.
 template <class Char>
-Scanned ScanInteger(const Char* s, std::size_t n) {
+[[gnu::always_inline]] inline Scanned ScanInteger(const Char* s, std::size_t n) {
     std::size_t i = 0;
     while (i < n && Unit(s[i]) == u' ') {
         ++i;
@@ -301,22 +305,47 @@ std::u16string CodePointListToText(std::u16string_view list) { return ListToText
 
 std::u16string Latin1CodePointListToText(std::string_view list) { return ListToText(list); }
 
-char16_t* Latin1CodePointListToUnits(std::string_view list, char16_t* out) { return ListToUnits(list, out); }
+void Latin1CodePointListToBlocks(std::string_view list, std::span<char16_t> block,
+                                 const std::function<void(std::u16string_view)>& onBlock) {
+    char16_t* const begin = block.data();
+    char16_t* end = begin;
+    const auto flush = [&] {
+        if (end != begin) {
+            onBlock(std::u16string_view(begin, static_cast<std::size_t>(end - begin)));
+            end = begin;
+        }
+    };
+    ForEachCodePointValue(list, [&](std::int32_t value) {
+        if (block.size() - static_cast<std::size_t>(end - begin) < 2) {
+            flush();
+        }
+        end = detail::EncodeCodePointUTF16(static_cast<UCS4Char>(value), end);
+    });
+    flush();
+}
 
 namespace {
+
+// The two upper-case hexadecimal digits of every byte value, so that a unit
+// is listed with two lookups instead of four.
+constexpr auto kHexPairs = [] {
+    constexpr char kDigits[] = "0123456789ABCDEF";
+    std::array<std::array<char, 2>, 256> pairs{};
+    for (std::size_t b = 0; b < pairs.size(); ++b) {
+        pairs[b] = {kDigits[b >> 4], kDigits[b & 0xF]};
+    }
+    return pairs;
+}();
 
 // One lister for both result types: the listing is pure ASCII.
 template <class Char>
 Char* WriteListing(std::u16string_view text, Char* out) {
-    static constexpr char kHexDigits[] = "0123456789ABCDEF";
     for (const char16_t u : text) {
-        out[0] = Char{'#'};
-        out[1] = Char{'$'};
-        out[2] = static_cast<Char>(kHexDigits[(u >> 12) & 0xF]);
-        out[3] = static_cast<Char>(kHexDigits[(u >> 8) & 0xF]);
-        out[4] = static_cast<Char>(kHexDigits[(u >> 4) & 0xF]);
-        out[5] = static_cast<Char>(kHexDigits[u & 0xF]);
-        out += kListedUnitSize;
+        const auto& high = kHexPairs[u >> 8];
+        const auto& low = kHexPairs[u & 0xFF];
+        const std::array<Char, kListedUnitSize> group{Char{'#'}, Char{'$'}, Char(high[0]),
+                                                      Char(high[1]), Char(low[0]), Char(low[1])};
+        out = std::copy(group.begin(), group.end(), out);
     }
     return out;
 }

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,12 +55,13 @@ std::u16string CodePointListToText(std::u16string_view list);
 /// and use the UTF-16 form for anything else.
 std::u16string Latin1CodePointListToText(std::string_view list);
 
-/// The same conversion into a buffer that the caller keeps, for converting
-/// many lines without an allocation each: writes the units to `out`, which
-/// must have room for list.size() units (no list yields more units than it
-/// has), and returns the end of what was written. Throws EConvertError as
-/// CodePointListToText does; what `out` then holds is unspecified.
-[[nodiscard]] char16_t* Latin1CodePointListToUnits(std::string_view list, char16_t* out);
+/// The same conversion without holding the text: the units are written into
+/// `block` (at least two units long) and handed to `onBlock` whenever it
+/// fills, and once more at the end. Throws EConvertError at the first invalid
+/// item, after handing on the blocks before it; to validate a list first,
+/// run it once with an `onBlock` that does nothing.
+void Latin1CodePointListToBlocks(std::string_view list, std::span<char16_t> block,
+                                 const std::function<void(std::u16string_view)>& onBlock);
 
 /// Lists every UTF-16 unit of `text` as "#$" and four upper-case hexadecimal
 /// digits, with nothing between the groups. An empty text gives "". Never fails.

@@ -15,11 +15,14 @@ fail() {
     exit 1
 }
 . "$(dirname "$0")/xvfb.sh"
-tarvel_require_tools xdotool strace || fail "a tool is missing"
+tarvel_require_tools xdotool xprop import convert strace || fail "a tool is missing"
 tarvel_start_xvfb "$out/xvfb.log" || fail "no X server"
 
 home=$(mktemp -d)
 export HOME=$home XDG_CACHE_HOME=$home/.cache XDG_CONFIG_HOME=$home/.config XDG_RUNTIME_DIR=$home/runtime
+# No session bus: Qt would otherwise autolaunch dbus-launch, which strace -f
+# follows into a daemon that never ends.
+export DBUS_SESSION_BUS_ADDRESS=disabled:
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 log=$out/strace.log
 # LeakSanitizer can't run under ptrace; leaks are the other tests' business.
@@ -30,13 +33,22 @@ strace_pid=$!
 tarvel_pids+=("$strace_pid")
 
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1) || fail "no Form1 window appeared"
+tarvel_wait_for_close_protocol "$window" || fail "the window cannot be closed"
 xdotool mousemove --window "$window" 46 17 click 1
-sleep 0.5
+tarvel_wait_for_emoji "$window" "$strace_pid" "$out/converted.png" >/dev/null || fail "Button1 did not convert"
+
+# Traced and perhaps sanitized on a loaded machine, the exit can take a
+# while. A close request that got lost is sent once more after 20 s.
+exited() {
+    local _
+    for _ in $(seq "$1"); do kill -0 "$strace_pid" 2>/dev/null || return 0; sleep 0.1; done
+    return 1
+}
 "$close_tool" "$window"
-# Traced and perhaps sanitized on a loaded machine, the conversion and the
-# exit can take a while: allow a minute.
-for _ in $(seq 600); do kill -0 "$strace_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$strace_pid" 2>/dev/null && fail "tarvel did not exit within 60 s after its window was closed"
+if ! exited 200; then
+    "$close_tool" "$window"
+    exited 400 || fail "tarvel did not exit within 60 s after its window was closed"
+fi
 wait "$strace_pid" || fail "tarvel exited with status $?"
 
 # Writes: anything opened with a write flag, created, renamed or removed.

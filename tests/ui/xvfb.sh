@@ -1,7 +1,8 @@
 # Sourced by the scripts that need a real X server. Starts Xvfb on a free
 # display with server resets off, waits until it answers, exports DISPLAY, and
 # kills everything recorded in tarvel_pids when the script exits.
-# Usage: tarvel_require_tools TOOL...; tarvel_start_xvfb LOGFILE
+# Usage: tarvel_require_tools TOOL...; tarvel_start_xvfb LOGFILE;
+#        tarvel_wait_for_emoji WINDOW PID SCREENSHOT; tarvel_wait_for_close_protocol WINDOW
 tarvel_pids=()
 tarvel_stop_started() {
     local pid
@@ -30,5 +31,36 @@ tarvel_start_xvfb() {
     unset WAYLAND_DISPLAY
     for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && return 0; sleep 0.1; done
     echo "Xvfb on $DISPLAY does not answer" >&2
+    return 1
+}
+
+# Waits (up to 20 s) until Edit2 (9,68 316x54) of the Form1 window holds
+# clearly coloured pixels, the emoji, and leaves the last screenshot in
+# SCREENSHOT. Fails when the program with PID exits first. Prints the count.
+tarvel_wait_for_emoji() {
+    local window=$1 pid=$2 shot=$3 saturated=0 _
+    for _ in $(seq 40); do
+        kill -0 "$pid" 2>/dev/null || { echo "the program exited" >&2; return 1; }
+        import -window "$window" "$shot" 2>/dev/null || true
+        if [ -s "$shot" ]; then
+            saturated=$(convert "$shot" -crop 316x54+9+68 +repage -colorspace HSL -channel G -separate \
+                -threshold 50% -format '%[fx:mean*w*h]' info:)
+            [ "${saturated%.*}" -gt 200 ] && { echo "${saturated%.*}"; return 0; }
+        fi
+        sleep 0.5
+    done
+    echo "Edit2 shows no colour emoji ($saturated saturated pixels)" >&2
+    return 1
+}
+
+# Waits (up to 20 s) until WINDOW takes WM_DELETE_WINDOW, the close request
+# of a window manager's close button.
+tarvel_wait_for_close_protocol() {
+    local _
+    for _ in $(seq 200); do
+        xprop -id "$1" WM_PROTOCOLS 2>/dev/null | grep -q WM_DELETE_WINDOW && return 0
+        sleep 0.1
+    done
+    echo "window $1 never took WM_DELETE_WINDOW" >&2
     return 1
 }

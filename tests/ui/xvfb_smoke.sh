@@ -36,16 +36,8 @@ height=$(awk '/Height:/ {print $2}' <<<"$geometry")
 
 xdotool mousemove --window "$window" 46 17 click 1
 
-# The display field (9,68 316x54) must come to hold clearly coloured pixels:
-# the emoji. A sanitized build on a loaded machine may take a while to draw.
-saturated=0
-for _ in $(seq 40); do
-    sleep 0.5
-    kill -0 "$tarvel_pid" 2>/dev/null || fail "tarvel exited after Button1; $(cat "$out/tarvel.log")"
-    import -window "$window" "$out/tarvel-window.png"
-    saturated=$(convert "$out/tarvel-window.png" -crop 316x54+9+68 +repage -colorspace HSL -channel G -separate \
-        -threshold 50% -format '%[fx:mean*w*h]' info:)
-    [ "${saturated%.*}" -gt 200 ] && break
-done
-[ "${saturated%.*}" -gt 200 ] || fail "Edit2 shows no colour emoji ($saturated saturated pixels)"
+# The display field must come to hold the colour emoji. A sanitized build on
+# a loaded machine may take a while to draw.
+saturated=$(tarvel_wait_for_emoji "$window" "$tarvel_pid" "$out/tarvel-window.png") \
+    || fail "after Button1; $(cat "$out/tarvel.log")"
 echo "xvfb_smoke: window 334x161, $saturated coloured pixels in Edit2, screenshot $out/tarvel-window.png"
