@@ -10,7 +10,7 @@
 
 int main(int argc, char** argv) {
     const bool empty = argc > 1 && std::strcmp(argv[1], "--empty") == 0;
-    const auto app = tarvel::ui::StartApplication(argc, argv);
+    const auto app = tarvel::ui::StartApplication(argv[0]);
     if (!app) {
         return 1;
     }

@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
-    const auto app = tarvel::ui::StartApplication(argc, argv);
+    const auto app = tarvel::ui::StartApplication(argv[0]);
     if (!app) {
         return 1;
     }

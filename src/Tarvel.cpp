@@ -4,7 +4,8 @@
 #include "TarvelUnit.h"
 
 int main(int argc, char** argv) {
-    const auto app = tarvel::ui::StartApplication(argc, argv);
+    // Every argument is ignored, Qt's own options included.
+    const auto app = tarvel::ui::StartApplication(argc > 0 ? argv[0] : nullptr);
     if (!app) {
         return 1;
     }

@@ -38,7 +38,7 @@ bool HasDisplay() {
     return !desktop || !qgetenv("DISPLAY").isEmpty() || !qgetenv("WAYLAND_DISPLAY").isEmpty();
 }
 
-std::unique_ptr<QApplication> StartApplication(int& argc, char** argv) {
+std::unique_ptr<QApplication> StartApplication(char* programPath) {
     PrepareDisplayEnvironment();
     if (!HasDisplay()) {
         std::fputs("tarvel: no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set)\n",
@@ -46,7 +46,11 @@ std::unique_ptr<QApplication> StartApplication(int& argc, char** argv) {
         return nullptr;
     }
     const QtMessageHandler previous = qInstallMessageHandler(&StartupMessageHandler);
-    auto app = std::make_unique<QApplication>(argc, argv);
+    // QApplication keeps references to these for its whole life.
+    static char fallbackName[] = "tarvel";
+    static char* qtArgv[] = {programPath != nullptr ? programPath : fallbackName, nullptr};
+    static int qtArgc = 1;
+    auto app = std::make_unique<QApplication>(qtArgc, qtArgv);
     qInstallMessageHandler(previous);
 
     QApplication::setApplicationName(QStringLiteral("Tarvel"));

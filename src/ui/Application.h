@@ -15,8 +15,12 @@ void PrepareDisplayEnvironment();
 bool HasDisplay();
 
 /// Prepares the environment and creates the application with Tarvel's name,
-/// version and icon. Without a usable display it says so on stderr and
-/// returns null instead of letting the platform plugin abort the process.
-std::unique_ptr<QApplication> StartApplication(int& argc, char** argv);
+/// version and icon. The program takes no command line: Qt is given the
+/// program name alone (`programPath`, argv[0]; may be null), so that none of
+/// Qt's own options (-qwindowtitle, -qwindowgeometry, -reverse, ...) apply.
+/// The platform is still chosen by QT_QPA_PLATFORM, DISPLAY and
+/// WAYLAND_DISPLAY. Without a usable display it says so on stderr and returns
+/// null instead of letting the platform plugin abort the process.
+std::unique_ptr<QApplication> StartApplication(char* programPath);
 
 }  // namespace tarvel::ui

@@ -3,7 +3,17 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QLabel>
 #include <QMessageBox>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStringList>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <algorithm>
+#include <cmath>
 #include <QWidget>
 
 #include "CodePointList.h"
@@ -41,6 +51,50 @@ QString MessageOf(const std::exception& error) {
     return QString::fromUtf8(error.what());
 }
 
+namespace {
+
+// QMessageBox's label wraps only between words, so an item of hundreds of
+// digits would run past the box's edge and be cut off. Such a text is shown
+// instead in a read-only text view in the label's place, which wraps
+// anywhere, keeps the text plain, whole, selectable and copyable, and
+// scrolls when even that is taller than the screen allows.
+void WrapLongText(QMessageBox& box) {
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    const QScreen* screen = box.screen();
+    if (label == nullptr || grid == nullptr || screen == nullptr) {
+        return;
+    }
+    const QRect available = screen->availableGeometry();
+    const int widest = std::min(500, available.width() / 2);
+    const QFontMetrics metrics(label->font());
+    const QStringList words = box.text().split(u' ');
+    const bool fits = std::all_of(words.begin(), words.end(),
+                                  [&](const QString& word) { return metrics.horizontalAdvance(word) <= widest; });
+    if (fits) {
+        return;
+    }
+    auto* view = new QTextEdit(&box);
+    view->setObjectName(QStringLiteral("tarvel_msgbox_text"));
+    view->setReadOnly(true);
+    view->setAcceptRichText(false);
+    view->setPlainText(box.text());
+    view->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    view->setFrameShape(QFrame::NoFrame);
+    view->viewport()->setAutoFillBackground(false);
+    view->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->document()->setTextWidth(widest);
+    const int margins = 2 * (view->frameWidth() + static_cast<int>(view->document()->documentMargin()));
+    const int height = static_cast<int>(std::ceil(view->document()->size().height())) + margins;
+    view->setFixedSize(widest + view->verticalScrollBar()->sizeHint().width(),
+                       std::min(height, available.height() / 2));
+    grid->replaceWidget(label, view);
+    label->hide();
+}
+
+}  // namespace
+
 void ShowErrorBox(const QString& message, QWidget* fallbackOwner) {
     QWidget* owner = QApplication::activeWindow();
     if (owner == nullptr) {
@@ -48,6 +102,8 @@ void ShowErrorBox(const QString& message, QWidget* fallbackOwner) {
     }
     QMessageBox box(QMessageBox::Critical, ApplicationTitle(), ErrorBoxText(message), QMessageBox::Ok, owner);
     box.setTextFormat(Qt::PlainText);
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    WrapLongText(box);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
 }

@@ -19,6 +19,14 @@ qint64 MonotonicMs() {
     return started.elapsed();
 }
 
+// The first code point of a non-empty text: an emoji key types a surrogate pair.
+char32_t FirstCodePoint(const QString& text) {
+    if (text.size() > 1 && text[0].isHighSurrogate() && text[1].isLowSurrogate()) {
+        return QChar::surrogateToUcs4(text[0], text[1]);
+    }
+    return text[0].unicode();
+}
+
 QString EntryAt(const QAbstractItemModel& entries, int row) {
     return entries.index(row, 0).data(Qt::DisplayRole).toString();
 }
@@ -44,7 +52,7 @@ int TypeAhead::Typed(const QString& text, const QAbstractItemModel& entries, int
     }
     // One-letter search: the next entry after the current one that begins
     // with the typed character, wrapping to the top.
-    const QString letter = text.left(text.front().isHighSurrogate() ? 2 : 1);
+    const QString letter = text.left(FirstCodePoint(text) > 0xFFFF ? 2 : 1);
     for (int step = 1; step <= rows; ++step) {
         const int row = (std::max(current, -1) + step) % rows;
         if (EntryAt(entries, row).startsWith(letter, Qt::CaseInsensitive)) {
@@ -89,7 +97,7 @@ bool FontChooser::HandleTypeAhead(QKeyEvent* event) {
     }
     const QString text = event->text();
     const bool shortcut = event->modifiers().testAnyFlags(Qt::ControlModifier | Qt::AltModifier);
-    if (text.isEmpty() || !text.front().isPrint() || shortcut) {
+    if (text.isEmpty() || !QChar::isPrint(FirstCodePoint(text)) || shortcut) {
         return false;
     }
     const int row = typeAhead_.Typed(text, *model(), currentIndex());
@@ -98,7 +106,9 @@ bool FontChooser::HandleTypeAhead(QKeyEvent* event) {
         if (view()->isVisible()) {
             view()->setCurrentIndex(model()->index(row, modelColumn()));
         }
+        // As QComboBox's own search does for a user's pick.
         Q_EMIT activated(row);
+        Q_EMIT textActivated(itemText(row));
     }
     return true;
 }

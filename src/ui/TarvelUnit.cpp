@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QGuiApplication>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -80,10 +81,13 @@ TForm1::TForm1(const FontFamilySource& fonts, TypeAhead::Clock clock, QWidget* p
     setTabOrder(Edit3, ComboBox1);
 
     DescribeControls();
+    Button1->installEventFilter(this);
     Edit2->installEventFilter(this);
     connect(Edit2, &QLineEdit::textChanged, this, [this] { DescribeEdit2(); });
 
     connect(Button1, &QPushButton::clicked, this, [this] { RunHandler(this, [this] { Button1Click(); }); });
+    // Return in the list converts it, as the button does.
+    connect(Edit1, &QLineEdit::returnPressed, Button1, &QPushButton::click);
     connect(ComboBox1, &QComboBox::activated, this, [this] { RunHandler(this, [this] { ComboBox1Click(); }); });
 
     RunHandler(this, [this] { FormCreate(); });
@@ -112,6 +116,15 @@ void TForm1::DescribeEdit2() {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Button1 && event->type() == QEvent::KeyPress) {
+        // A focused push button takes Return and Enter as well as Space.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !key->isAutoRepeat() &&
+            (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            Button1->click();
+            return true;
+        }
+    }
     if (watched == Edit2 && event->type() == QEvent::ToolTip) {
         // Worked out only now, when the pointer rests on the field.
         const QString tip = GlyphSourceToolTip(Edit2->text(), Edit2->font());

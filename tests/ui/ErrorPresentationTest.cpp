@@ -3,6 +3,8 @@
 #include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 #include <memory>
 #include <stdexcept>
@@ -73,6 +75,25 @@ TEST(RunHandler, ShowsTheErrorInACriticalPlainTextBoxAndGoesOn) {
     EXPECT_EQ(seen.title, ApplicationTitle());
     EXPECT_TRUE(seen.modal);
     EXPECT_EQ(seen.owner, &owner);
+    EXPECT_EQ(seen.shownText, seen.text);
+    EXPECT_TRUE(seen.textFits);
+}
+
+TEST(RunHandler, WrapsALongItemAnywhereAndKeepsTheBoxOnTheScreen) {
+    QWidget owner;
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const int digits : {400, 5000}) {
+        SCOPED_TRACE(digits);
+        const QString item = QString(u'7').repeated(digits) + u'x';
+        const SeenBox seen = WatchErrorBoxes(
+            [&] { RunHandler(&owner, [&] { (void)ParseCodePointItem(item.toStdU16String()); }); });
+        EXPECT_EQ(seen.text, u"'"_s + item + u"' は整数ではありません."_s);  // whole, and plain
+        EXPECT_EQ(seen.format, Qt::PlainText);
+        EXPECT_EQ(seen.shownText, seen.text);
+        EXPECT_TRUE(seen.textInteraction.testFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard));
+        EXPECT_TRUE(screen.contains(seen.frame)) << seen.frame.width() << "x" << seen.frame.height();
+        EXPECT_TRUE(seen.textFits);
+    }
 }
 
 TEST(RunHandler, ShowsOtherErrorsByTheirMessage) {

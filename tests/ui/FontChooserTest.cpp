@@ -48,7 +48,7 @@ struct Key {
 
 TEST(FontChooser, TypeAheadSelectsByPrefixAndFallsBackToOneLetter) {
     const QStringList entries = {"Arial", "ariel", "Bitstream", "Courier", "courier new", "DejaVu Sans",
-                                 "DejaVu Serif", "Open Sans"};
+                                 "DejaVu Serif", "Open Sans", "\U0001F600 Faces", "\U0001F600 Smiles"};
     struct Case {
         const char* name;
         int start;
@@ -67,6 +67,8 @@ TEST(FontChooser, TypeAheadSelectsByPrefixAndFallsBackToOneLetter) {
          {{"a", 1000, 0, 0}, {"a", 100, 1, 1}, {"a", 100, 0, 2}, {"a", 100, 1, 3}}},
         {"fallback with nothing selected", -1, {{"c", 1000, 3, 1}, {"c", 100, 4, 2}, {"c", 100, 3, 3}}},
         {"no entry at all", 2, {{"z", 1000, 2, 0}, {"9", 100, 2, 0}}},
+        {"an emoji key is one code point of the prefix", -1,
+         {{"\U0001F600", 1000, 8, 1}, {" ", 100, 8, 1}, {"s", 100, 9, 2}, {"\U0001F600", 600, 8, 3}}},
         {"backspace shortens the prefix only", -1,
          {{"d", 1000, 5, 1}, {"e", 100, 5, 1}, {"x", 100, 5, 1}, {"\b", 100, 5, 1}, {"j", 100, 5, 1},
           {"a", 100, 5, 1}, {"v", 100, 5, 1}, {"u", 100, 5, 1}, {" ", 100, 5, 1}, {"s", 100, 5, 1},
@@ -81,6 +83,7 @@ TEST(FontChooser, TypeAheadSelectsByPrefixAndFallsBackToOneLetter) {
         }
         chooser.setCurrentIndex(c.start);
         QSignalSpy clicks(&chooser, &QComboBox::activated);
+        QSignalSpy texts(&chooser, &QComboBox::textActivated);
         for (std::size_t i = 0; i < c.keys.size(); ++i) {
             const Key& key = c.keys[i];
             SCOPED_TRACE(testing::Message() << "key " << i << " '" << key.text.toStdString() << "'");
@@ -92,6 +95,10 @@ TEST(FontChooser, TypeAheadSelectsByPrefixAndFallsBackToOneLetter) {
             }
             EXPECT_EQ(chooser.currentIndex(), key.index);
             EXPECT_EQ(clicks.count(), key.clicks);
+            ASSERT_EQ(texts.count(), key.clicks);
+            if (key.clicks > 0) {
+                EXPECT_EQ(texts.back().front().toString(), chooser.currentText());
+            }
         }
     }
 }

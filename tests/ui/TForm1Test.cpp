@@ -183,6 +183,37 @@ TEST(TForm1, ConvertsTheSampleWithTheButton) {
     }
 }
 
+TEST(TForm1, ReturnAndEnterConvertOnTheFocusedButtonAndInTheList) {
+    const struct {
+        const char* name;
+        const char* control;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } cases[] = {
+        {"Return on Button1", "Button1", Qt::Key_Return, Qt::NoModifier},
+        {"keypad Enter on Button1", "Button1", Qt::Key_Enter, Qt::KeypadModifier},
+        {"Space on Button1", "Button1", Qt::Key_Space, Qt::NoModifier},
+        {"Return in Edit1", "Edit1", Qt::Key_Return, Qt::NoModifier},
+        {"keypad Enter in Edit1", "Edit1", Qt::Key_Enter, Qt::KeypadModifier},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Window w;
+        w.form.show();
+        auto* control = w.form.findChild<QWidget*>(QString::fromLatin1(c.control));
+        control->setFocus();
+        QTest::keyClick(control, c.key, c.modifiers);
+        EXPECT_EQ(w.form.Edit3->text(), kSampleListing);
+
+        // An invalid list goes through the same error box.
+        w.form.Edit1->setText(u"#$41#xyz"_s);
+        const SeenBox seen = WatchErrorBoxes([&] { QTest::keyClick(control, c.key, c.modifiers); });
+        EXPECT_EQ(seen.count, 1);
+        EXPECT_EQ(seen.text, u"'xyz' は整数ではありません."_s);
+        EXPECT_TRUE(w.form.Edit2->text().isEmpty());
+    }
+}
+
 TEST(TForm1, ConvertsWhatTheFieldsHold) {
     const struct {
         const char* name;

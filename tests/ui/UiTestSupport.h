@@ -4,6 +4,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QMessageBox>
 #include <QStringList>
 #include <QTimer>
@@ -30,6 +33,10 @@ struct SeenBox {
     Qt::TextFormat format = Qt::AutoText;
     bool modal = false;
     QWidget* owner = nullptr;
+    QRect frame;                          // the box on the screen
+    QString shownText;                    // what its label or text view holds
+    bool textFits = false;                // no part of it runs past the edge
+    Qt::TextInteractionFlags textInteraction;
 };
 
 /// Runs `action`, catching each modal message box it shows: records what the
@@ -51,6 +58,16 @@ inline SeenBox WatchErrorBoxes(const std::function<void()>& action) {
         seen.format = box->textFormat();
         seen.modal = box->isModal();
         seen.owner = box->parentWidget();
+        seen.frame = box->frameGeometry();
+        if (const auto* view = box->findChild<QTextEdit*>(QStringLiteral("tarvel_msgbox_text"))) {
+            seen.shownText = view->toPlainText();
+            seen.textFits = view->document()->idealWidth() <= view->viewport()->width();
+            seen.textInteraction = view->textInteractionFlags();
+        } else if (const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+            seen.shownText = label->text();
+            seen.textFits = label->minimumSizeHint().width() <= label->width();
+            seen.textInteraction = label->textInteractionFlags();
+        }
         box->button(QMessageBox::Ok)->click();
     });
     poll.start();

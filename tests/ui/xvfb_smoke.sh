@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # End to end on a real X server: start tarvel under Xvfb with a doubled DPI
-# and scale asked for, find the "Form1" window, press Button1 with the mouse,
-# and take a screenshot. Checks that the window keeps its designed size, that
-# the emoji are drawn in colour, and that the program is still running.
+# and scale asked for, and with Qt's own command-line options given, find the
+# "Form1" window, press Button1 with the mouse, and take a screenshot. Checks
+# that the window keeps its designed caption, size and centred place (the
+# options are ignored), that the emoji are drawn in colour, and that the
+# program is still running.
 # Usage: xvfb_smoke.sh TARVEL_BINARY OUTPUT_DIR
 set -euo pipefail
 tarvel=$1
@@ -23,7 +25,7 @@ echo 'Xft.dpi: 192' | xrdb -merge
 runtime=$(mktemp -d)
 chmod 700 "$runtime"
 XDG_RUNTIME_DIR=$runtime QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=2 QT_SCREEN_SCALE_FACTORS=2 \
-    "$tarvel" >"$out/tarvel.log" 2>&1 &
+    "$tarvel" -qwindowtitle Hacked -qwindowgeometry 200x100+5+5 -reverse >"$out/tarvel.log" 2>&1 &
 tarvel_pid=$!
 tarvel_pids+=("$tarvel_pid")
 
@@ -33,6 +35,10 @@ geometry=$(xwininfo -id "$window")
 width=$(awk '/Width:/ {print $2}' <<<"$geometry")
 height=$(awk '/Height:/ {print $2}' <<<"$geometry")
 [ "$width" = 334 ] && [ "$height" = 161 ] || fail "window is ${width}x${height}, expected 334x161 (scaled?)"
+# Centred on the 1024x768 screen; no window manager, so no frame.
+left=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$geometry")
+top=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$geometry")
+[ "$left" = 345 ] && [ "$top" = 303 ] || fail "window is at $left,$top, expected centred at 345,303"
 
 xdotool mousemove --window "$window" 46 17 click 1
 
