@@ -14,6 +14,14 @@ cmake --preset dev >/dev/null || tarvel_die "configuring the dev preset failed"
 cmake --build --preset dev -j "$jobs" || tarvel_die "the dev build failed"
 ctest --preset dev -j "$jobs" || tarvel_die "tests failed"
 
+echo "== the dev preset again with clang"
+cmake --preset dev -B build/clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null || tarvel_die "configuring the clang build failed"
+cmake --build build/clang -j "$jobs" || tarvel_die "the clang build failed"
+ctest --test-dir build/clang -j "$jobs" --output-on-failure || tarvel_die "tests failed in the clang build"
+
+echo "== formatting (clang-format)"
+git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror || tarvel_die "run clang-format -i on the files above"
+
 echo "== the same tests under ASan, UBSan and LeakSanitizer (asan preset)"
 cmake --preset asan >/dev/null || tarvel_die "configuring the asan preset failed"
 cmake --build --preset asan -j "$jobs" || tarvel_die "the asan build failed"
@@ -42,8 +50,10 @@ cmake --build --preset release -j "$jobs" || tarvel_die "the release build faile
 (cd build/release && cpack -G DEB >/dev/null) || tarvel_die "cpack failed"
 deb=build/release/tarvel_1.0.0.0_amd64.deb
 [ -f "$deb" ] || tarvel_die "cpack made no $deb"
-lintian --fail-on error "$deb" 2>&1 | grep -v 'running with root privileges' || true
+lintian -I --pedantic "$deb" 2>&1 | grep -v 'running with root privileges' | tee "$work/lintian.log" || true
 lintian --fail-on error "$deb" >/dev/null 2>&1 || tarvel_die "lintian reports errors in $deb"
+! grep -E 'hardening-|binary-has-unneeded-section' "$work/lintian.log" >/dev/null \
+    || tarvel_die "lintian reports that $deb is not built hardened"
 root="$work/root"
 dpkg -x "$deb" "$root"
 for f in usr/bin/tarvel usr/bin/tarvel-units usr/share/applications/tarvel.desktop \
@@ -53,6 +63,8 @@ done
 [ "$("$root/usr/bin/tarvel-units" --version)" = "tarvel-units 1.0.0.0" ] || tarvel_die "installed --version is wrong"
 [ "$("$root/usr/bin/tarvel-units" '#$1F6BA#$1F6AB')" = '#$D83D#$DEBA#$D83D#$DEAB' ] \
     || tarvel_die "the installed tarvel-units converts wrongly"
-echo "package $deb: lintian clean at the error level, installed tarvel-units works"
+[ "$("$root/usr/bin/tarvel-units" --names '#$1F6BA')" = 'U+1F6BA WOMENS SYMBOL' ] \
+    || tarvel_die "the installed tarvel-units names wrongly"
+echo "package $deb: lintian clean at the error level and hardened, installed tarvel-units works"
 
 echo "tarvel: all tests passed"

@@ -58,17 +58,38 @@ TEST(SplitCodePointList, CutsAtEveryHashAndHonoursQuotes) {
         {"quoted item then trailing hash", u"\"a\"#", {u"a", u""}},
         {"text ends at U+0000", Units({'1', 0, '#', '2'}), {u"1"}},
         {"only U+0000", Units({0}), {}},
-        {"mark after hash is dropped", u"#\u0301" u"1", {u"", u"1"}},
+        {"mark after hash is dropped",
+         u"#\u0301"
+         u"1",
+         {u"", u"1"}},
         {"marks after hash, then end", u"#\u0301\u0302", {u"", u""}},
         {"mark inside an item stays", u"1\u0301#2", {u"1\u0301", u"2"}},
         {"one low surrogate after hash is dropped", Units({'#', 0xDC00, '1'}), {u"", u"1"}},
         {"only one low surrogate is dropped", Units({'#', 0xDC00, 0xDC01, '1'}), {u"", Units({0xDC01, '1'})}},
         {"low surrogate then marks", Units({'#', 0xDC00, 0x0301, 0x0302, '1'}), {u"", u"1"}},
         {"high surrogate after hash stays", Units({'#', 0xD83D, '1'}), {u"", Units({0xD83D, '1'})}},
-        {"U+1734 was a mark in 5.2", u"#\u1734" u"1", {u"", u"1"}},
-        {"U+A9BD was no mark in 5.2", u"#\uA9BD" u"1", {u"", u"\uA9BD" u"1"}},
-        {"U+17B4 was no mark in 5.2", u"#\u17B4" u"1", {u"", u"\u17B4" u"1"}},
-        {"U+FE27 was unassigned in 5.2", u"#\uFE27" u"1", {u"", u"\uFE27" u"1"}},
+        {"U+1734 was a mark in 5.2",
+         u"#\u1734"
+         u"1",
+         {u"", u"1"}},
+        {"U+A9BD was no mark in 5.2",
+         u"#\uA9BD"
+         u"1",
+         {u"",
+          u"\uA9BD"
+          u"1"}},
+        {"U+17B4 was no mark in 5.2",
+         u"#\u17B4"
+         u"1",
+         {u"",
+          u"\u17B4"
+          u"1"}},
+        {"U+FE27 was unassigned in 5.2",
+         u"#\uFE27"
+         u"1",
+         {u"",
+          u"\uFE27"
+          u"1"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -146,8 +167,10 @@ TEST(ParseCodePointItem, RejectsAnythingElseWithTheWholeItemInTheMessage) {
         u"",
         u" ",
         u"\t1",
-        u"\u00A0" u"1",
-        u"\u3000" u"1",
+        u"\u00A0"
+        u"1",
+        u"\u3000"
+        u"1",
         u"1 ",
         u"1\n",
         u"+",
@@ -190,7 +213,8 @@ TEST(ParseCodePointItem, RejectsAnythingElseWithTheWholeItemInTheMessage) {
 TEST(EConvertError, WhatIsTheMessageInUtf8) {
     EXPECT_STREQ(EConvertError(NotAnInteger(u"xyz")).what(), "'xyz' は整数ではありません");
     EXPECT_STREQ(EConvertError(Units({'\'', 0xD800, 'a', 0xDE00, 0xD83D, 0xDEBA, '\''})).what(),
-                 "'\xEF\xBF\xBD" "a\xEF\xBF\xBD\xF0\x9F\x9A\xBA'");
+                 "'\xEF\xBF\xBD"
+                 "a\xEF\xBF\xBD\xF0\x9F\x9A\xBA'");
 }
 
 TEST(CodePointListToText, ConvertsTheListAndSkipsBlankItems) {
@@ -224,9 +248,19 @@ TEST(CodePointListToText, ConvertsTheListAndSkipsBlankItems) {
 // same units, errors included.
 TEST(Latin1CodePointListToText, AgreesWithTheUtf16Form) {
     const std::string lists[] = {
-        "#$1F6BA#$1F6AB#$1F52F", "", "##", "#65#$41#x41#0x41#0X41#+$41", "#  65# \t\r\n #",
-        "#\"$41\"#66", "\"$41#$42", "#$FFFFFFFF#-1", std::string("$41\0#z", 6), "#xyz#$41",
-        "#\xA0", "#65\xE9", "#\xC0\xFF",
+        "#$1F6BA#$1F6AB#$1F52F",
+        "",
+        "##",
+        "#65#$41#x41#0x41#0X41#+$41",
+        "#  65# \t\r\n #",
+        "#\"$41\"#66",
+        "\"$41#$42",
+        "#$FFFFFFFF#-1",
+        std::string("$41\0#z", 6),
+        "#xyz#$41",
+        "#\xA0",
+        "#65\xE9",
+        "#\xC0\xFF",
     };
     for (const auto& list : lists) {
         SCOPED_TRACE(list);

@@ -45,7 +45,10 @@ TEST(FromUtf8, RejectsEveryMalformedSequenceAtItsFirstByte) {
         {"above U+10FFFF", "\xF4\x90\x80\x80", 0},
         {"F5 lead", "\xF5\x80\x80\x80", 0},
         {"truncated at the end", "abc\xE3\x81", 3},
-        {"bad second continuation", "\xE3\x81" "A", 0},
+        {"bad second continuation",
+         "\xE3\x81"
+         "A",
+         0},
         {"FF byte", "x\xFF", 1},
     };
     for (const auto& c : cases) {

@@ -182,7 +182,8 @@ int ConvertOne(Output& out, Scratch& scratch, Mode mode, std::string_view input,
                 out.EndLine();
                 return kExitOk;
             }
-            scratch.text = ascii ? tarvel::Latin1CodePointListToText(input) : tarvel::CodePointListToText(scratch.decoded);
+            scratch.text =
+                ascii ? tarvel::Latin1CodePointListToText(input) : tarvel::CodePointListToText(scratch.decoded);
             shown = scratch.text;
         } catch (const tarvel::EConvertError& error) {
             // The message as the window's error box shows it.
@@ -198,8 +199,8 @@ int ConvertOne(Output& out, Scratch& scratch, Mode mode, std::string_view input,
             out.Write(tarvel::ToUtf8(shown, &replaced));
             out.EndLine();
             if (replaced > 0) {
-                std::fprintf(stderr, "tarvel-units: %s: %zu unpaired surrogate%s shown as U+FFFD\n", where.Name().c_str(),
-                             replaced, replaced == 1 ? "" : "s");
+                std::fprintf(stderr, "tarvel-units: %s: %zu unpaired surrogate%s shown as U+FFFD\n",
+                             where.Name().c_str(), replaced, replaced == 1 ? "" : "s");
                 return kExitLossyShow;
             }
             return kExitOk;

@@ -4,8 +4,8 @@
 #include <array>
 #include <cstddef>
 #include <functional>
-#include <span>
 #include <memory>
+#include <span>
 #include <type_traits>
 #include <utility>
 
@@ -266,8 +266,7 @@ void ForEachCodePointValue(std::basic_string_view<Char> list, OnValue&& onValue)
 
 }  // namespace
 
-EConvertError::EConvertError(std::u16string message)
-    : message_(std::move(message)), utf8_(ToUtf8(message_)) {}
+EConvertError::EConvertError(std::u16string message) : message_(std::move(message)), utf8_(ToUtf8(message_)) {}
 
 const std::u16string& EConvertError::message() const noexcept { return message_; }
 
@@ -285,9 +284,8 @@ namespace {
 
 template <class Char>
 char16_t* ListToUnits(std::basic_string_view<Char> list, char16_t* out) {
-    ForEachCodePointValue(list, [&out](std::int32_t value) {
-        out = detail::EncodeCodePointUTF16(static_cast<UCS4Char>(value), out);
-    });
+    ForEachCodePointValue(
+        list, [&out](std::int32_t value) { out = detail::EncodeCodePointUTF16(static_cast<UCS4Char>(value), out); });
     return out;
 }
 
@@ -343,7 +341,7 @@ Char* WriteListing(std::u16string_view text, Char* out) {
     for (const char16_t u : text) {
         const auto& high = kHexPairs[u >> 8];
         const auto& low = kHexPairs[u & 0xFF];
-        const std::array<Char, kListedUnitSize> group{Char{'#'}, Char{'$'}, Char(high[0]),
+        const std::array<Char, kListedUnitSize> group{Char{'#'},     Char{'$'},    Char(high[0]),
                                                       Char(high[1]), Char(low[0]), Char(low[1])};
         out = std::copy(group.begin(), group.end(), out);
     }

@@ -4,9 +4,7 @@
 
 namespace tarvel {
 
-std::u16string UCS4StringToUTF16(const UCS4String& s) {
-    return UCS4StringToUTF16(std::span<const UCS4Char>(s));
-}
+std::u16string UCS4StringToUTF16(const UCS4String& s) { return UCS4StringToUTF16(std::span<const UCS4Char>(s)); }
 
 std::u16string UCS4StringToUTF16(std::span<const UCS4Char> s) {
     std::u16string result;

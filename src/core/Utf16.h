@@ -19,8 +19,8 @@ bool ForEachCodePoint(std::u16string_view text, OnCodePoint&& onCodePoint) {
         const char16_t u = text[i];
         const bool pair = detail::IsHighSurrogate(u) && i + 1 < text.size() && detail::IsLowSurrogate(text[i + 1]);
         const std::size_t length = pair ? 2 : 1;
-        const char32_t value = pair ? 0x10000 + ((char32_t{u} - 0xD800) << 10) + (char32_t{text[i + 1]} - 0xDC00)
-                                    : char32_t{u};
+        const char32_t value =
+            pair ? 0x10000 + ((char32_t{u} - 0xD800) << 10) + (char32_t{text[i + 1]} - 0xDC00) : char32_t{u};
         if (!onCodePoint(value, i, length)) {
             return false;
         }

@@ -41,8 +41,7 @@ bool HasDisplay() {
 std::unique_ptr<QApplication> StartApplication(char* programPath) {
     PrepareDisplayEnvironment();
     if (!HasDisplay()) {
-        std::fputs("tarvel: no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set)\n",
-                   stderr);
+        std::fputs("tarvel: no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set)\n", stderr);
         return nullptr;
     }
     const QtMessageHandler previous = qInstallMessageHandler(&StartupMessageHandler);

@@ -12,9 +12,9 @@
 #include <QStringList>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QWidget>
 #include <algorithm>
 #include <cmath>
-#include <QWidget>
 
 #include "CodePointList.h"
 #include "Messages.h"

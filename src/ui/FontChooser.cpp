@@ -64,8 +64,7 @@ int TypeAhead::Typed(const QString& text, const QAbstractItemModel& entries, int
 
 void TypeAhead::Backspace() { prefix_.chop(1); }
 
-FontChooser::FontChooser(QWidget* parent, TypeAhead::Clock clock)
-    : QComboBox(parent), typeAhead_(std::move(clock)) {
+FontChooser::FontChooser(QWidget* parent, TypeAhead::Clock clock) : QComboBox(parent), typeAhead_(std::move(clock)) {
     setEditable(false);
     setInsertPolicy(QComboBox::NoInsert);
     // Keys typed while the list is dropped down go to its view; route them

@@ -74,9 +74,8 @@ QList<DrawnCodePoint> DrawnCodePoints(const QString& text, const QFont& font, in
 
 QString CodePointNames(const QString& text, int limit) {
     QStringList names;
-    const qsizetype left = ForEachCodePoint(text, limit, [&names](char32_t value, qsizetype, int) {
-        names.append(CodePointName(value));
-    });
+    const qsizetype left =
+        ForEachCodePoint(text, limit, [&names](char32_t value, qsizetype, int) { names.append(CodePointName(value)); });
     if (left > 0) {
         names.append(MoreLine(left));
     }
@@ -96,7 +95,8 @@ QString GlyphSourceToolTip(const QString& text, const QFont& font) {
         const QString family = d.family.isEmpty() ? QStringLiteral("(no glyph)") : d.family;
         const bool substituted = d.family.compare(chosen, Qt::CaseInsensitive) != 0;
         marked = marked || substituted;
-        lines.append(CodePointName(d.value) + QStringLiteral("  ") + family + (substituted ? QStringLiteral("  *") : QString()));
+        lines.append(CodePointName(d.value) + QStringLiteral("  ") + family +
+                     (substituted ? QStringLiteral("  *") : QString()));
     }
     if (remaining > 0) {
         lines.append(MoreLine(remaining));

@@ -50,9 +50,8 @@ QLineEdit* MakeEdit(QWidget* parent, const char* name, const QFont& font, const 
 }  // namespace
 
 TForm1::TForm1(const FontFamilySource& fonts, TypeAhead::Clock clock, QWidget* parent)
-    : QWidget(parent,
-              Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                  Qt::WindowCloseButtonHint),
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint),
       fonts_(fonts) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Form1"));
@@ -104,7 +103,8 @@ void TForm1::DescribeControls() {
         tr("Code points separated by #, decimal or hexadecimal after $, for example #$1F6BA#$1F6AB"));
     Edit2->setAccessibleName(tr("Characters"));
     Edit3->setAccessibleName(tr("UTF-16 code units"));
-    Edit3->setAccessibleDescription(tr("The UTF-16 code units of the characters, each written as #$ and four hexadecimal digits"));
+    Edit3->setAccessibleDescription(
+        tr("The UTF-16 code units of the characters, each written as #$ and four hexadecimal digits"));
     DescribeEdit2();
 }
 

@@ -22,14 +22,9 @@ TEST(ApplicationTitle, IsTheFileNameCutAtTheFirstDotWithTheRestInLowerCase) {
         const char* path;
         const char* title;
     } cases[] = {
-        {"/usr/bin/tarvel", "tarvel"},
-        {"AbcDef.exe", "Abcdef"},
-        {"C:/Program Files/Tools/AbcDef.exe", "Abcdef"},
-        {"/opt/a.b.exe", "a"},
-        {"/opt/TARVEL", "Tarvel"},
-        {"/opt/x", "x"},
-        {"/opt/ÄÖÜ.bin", "Äöü"},
-        {"/opt/.hidden", ""},
+        {"/usr/bin/tarvel", "tarvel"}, {"AbcDef.exe", "Abcdef"},  {"C:/Program Files/Tools/AbcDef.exe", "Abcdef"},
+        {"/opt/a.b.exe", "a"},         {"/opt/TARVEL", "Tarvel"}, {"/opt/x", "x"},
+        {"/opt/ÄÖÜ.bin", "Äöü"},       {"/opt/.hidden", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
@@ -85,8 +80,8 @@ TEST(RunHandler, WrapsALongItemAnywhereAndKeepsTheBoxOnTheScreen) {
     for (const int digits : {400, 5000}) {
         SCOPED_TRACE(digits);
         const QString item = QString(u'7').repeated(digits) + u'x';
-        const SeenBox seen = WatchErrorBoxes(
-            [&] { RunHandler(&owner, [&] { (void)ParseCodePointItem(item.toStdU16String()); }); });
+        const SeenBox seen =
+            WatchErrorBoxes([&] { RunHandler(&owner, [&] { (void)ParseCodePointItem(item.toStdU16String()); }); });
         EXPECT_EQ(seen.text, u"'"_s + item + u"' は整数ではありません."_s);  // whole, and plain
         EXPECT_EQ(seen.format, Qt::PlainText);
         EXPECT_EQ(seen.shownText, seen.text);
@@ -97,10 +92,11 @@ TEST(RunHandler, WrapsALongItemAnywhereAndKeepsTheBoxOnTheScreen) {
 }
 
 TEST(RunHandler, ShowsOtherErrorsByTheirMessage) {
-    const SeenBox window = WatchErrorBoxes(
-        [] { RunHandler(nullptr, [] { throw EWindowError(QString::fromUtf16(kCannotInsertLine)); }); });
+    const SeenBox window =
+        WatchErrorBoxes([] { RunHandler(nullptr, [] { throw EWindowError(QString::fromUtf16(kCannotInsertLine)); }); });
     EXPECT_EQ(window.text, u"行を挿入できません."_s);
-    const SeenBox other = WatchErrorBoxes([] { RunHandler(nullptr, [] { throw std::runtime_error("out of memory"); }); });
+    const SeenBox other =
+        WatchErrorBoxes([] { RunHandler(nullptr, [] { throw std::runtime_error("out of memory"); }); });
     EXPECT_EQ(other.text, u"out of memory."_s);
     const SeenBox none = WatchErrorBoxes([] { RunHandler(nullptr, [] {}); });
     EXPECT_EQ(none.count, 0);

@@ -20,11 +20,13 @@ TEST(FontChooser, KeepsItemsSortedWithoutRegardToCase) {
     };
     const Case cases[] = {
         {"reverse order", {"c", "B", "a"}, {"a", "B", "c"}},
-        {"mixed case", {"noto Sans", "DejaVu Serif", "Noto Color Emoji", "dejavu sans"},
+        {"mixed case",
+         {"noto Sans", "DejaVu Serif", "Noto Color Emoji", "dejavu sans"},
          {"dejavu sans", "DejaVu Serif", "Noto Color Emoji", "noto Sans"}},
         {"equal but for case keep their order", {"Abc", "ABC", "abc"}, {"Abc", "ABC", "abc"}},
         {"duplicates stay", {"Z", "A", "Z"}, {"A", "Z", "Z"}},
-        {"non-BMP and long names", {"\U0001F600 Emoji", "Noto Sans Tifinagh Agraw Imazighen", "A"},
+        {"non-BMP and long names",
+         {"\U0001F600 Emoji", "Noto Sans Tifinagh Agraw Imazighen", "A"},
          {"A", "Noto Sans Tifinagh Agraw Imazighen", "\U0001F600 Emoji"}},
     };
     for (const auto& c : cases) {
@@ -47,8 +49,8 @@ struct Key {
 };
 
 TEST(FontChooser, TypeAheadSelectsByPrefixAndFallsBackToOneLetter) {
-    const QStringList entries = {"Arial", "ariel", "Bitstream", "Courier", "courier new", "DejaVu Sans",
-                                 "DejaVu Serif", "Open Sans", "\U0001F600 Faces", "\U0001F600 Smiles"};
+    const QStringList entries = {"Arial",       "ariel",        "Bitstream", "Courier",          "courier new",
+                                 "DejaVu Sans", "DejaVu Serif", "Open Sans", "\U0001F600 Faces", "\U0001F600 Smiles"};
     struct Case {
         const char* name;
         int start;
@@ -56,22 +58,41 @@ TEST(FontChooser, TypeAheadSelectsByPrefixAndFallsBackToOneLetter) {
     };
     const Case cases[] = {
         {"first match from the top, any case", -1, {{"d", 1000, 5, 1}, {"E", 100, 5, 1}, {"j", 100, 5, 1}}},
-        {"longer prefix moves on", -1,
-         {{"d", 1000, 5, 1}, {"e", 10, 5, 1}, {"j", 10, 5, 1}, {"a", 10, 5, 1}, {"v", 10, 5, 1},
-          {"u", 10, 5, 1}, {" ", 10, 5, 1}, {"S", 10, 5, 1}, {"e", 10, 6, 2}}},
+        {"longer prefix moves on",
+         -1,
+         {{"d", 1000, 5, 1},
+          {"e", 10, 5, 1},
+          {"j", 10, 5, 1},
+          {"a", 10, 5, 1},
+          {"v", 10, 5, 1},
+          {"u", 10, 5, 1},
+          {" ", 10, 5, 1},
+          {"S", 10, 5, 1},
+          {"e", 10, 6, 2}}},
         {"499 ms continues the prefix", 0, {{"c", 1000, 3, 1}, {"o", 499, 3, 1}, {"u", 499, 3, 1}}},
         {"500 ms starts afresh", 0, {{"c", 1000, 3, 1}, {"o", 500, 7, 2}}},
         {"a fresh prefix after the pause", 3, {{"c", 1000, 3, 0}, {"o", 100, 3, 0}, {"b", 600, 2, 1}}},
         {"prefix already selected: no click", 0, {{"a", 1000, 0, 0}, {"r", 100, 0, 0}}},
-        {"one-letter fallback cycles and wraps", 0,
+        {"one-letter fallback cycles and wraps",
+         0,
          {{"a", 1000, 0, 0}, {"a", 100, 1, 1}, {"a", 100, 0, 2}, {"a", 100, 1, 3}}},
         {"fallback with nothing selected", -1, {{"c", 1000, 3, 1}, {"c", 100, 4, 2}, {"c", 100, 3, 3}}},
         {"no entry at all", 2, {{"z", 1000, 2, 0}, {"9", 100, 2, 0}}},
-        {"an emoji key is one code point of the prefix", -1,
+        {"an emoji key is one code point of the prefix",
+         -1,
          {{"\U0001F600", 1000, 8, 1}, {" ", 100, 8, 1}, {"s", 100, 9, 2}, {"\U0001F600", 600, 8, 3}}},
-        {"backspace shortens the prefix only", -1,
-         {{"d", 1000, 5, 1}, {"e", 100, 5, 1}, {"x", 100, 5, 1}, {"\b", 100, 5, 1}, {"j", 100, 5, 1},
-          {"a", 100, 5, 1}, {"v", 100, 5, 1}, {"u", 100, 5, 1}, {" ", 100, 5, 1}, {"s", 100, 5, 1},
+        {"backspace shortens the prefix only",
+         -1,
+         {{"d", 1000, 5, 1},
+          {"e", 100, 5, 1},
+          {"x", 100, 5, 1},
+          {"\b", 100, 5, 1},
+          {"j", 100, 5, 1},
+          {"a", 100, 5, 1},
+          {"v", 100, 5, 1},
+          {"u", 100, 5, 1},
+          {" ", 100, 5, 1},
+          {"s", 100, 5, 1},
           {"e", 100, 6, 2}}},
     };
     for (const auto& c : cases) {

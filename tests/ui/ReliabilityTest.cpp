@@ -7,9 +7,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "UiTestSupport.h"
 #include "FontFamilies.h"
 #include "TarvelUnit.h"
+#include "UiTestSupport.h"
 
 namespace tarvel::ui {
 namespace {
@@ -17,8 +17,8 @@ namespace {
 using namespace Qt::Literals::StringLiterals;
 
 TEST(Reliability, AThousandInvalidConversionsInARow) {
-    const FixedFamilySource fonts({u"DejaVu Sans"_s});
-    TForm1 form(fonts);
+    Window w({u"DejaVu Sans"_s});
+    TForm1& form = w.form;
     form.show();
     form.Edit1->setText(u"#$41#xyz"_s);
     int boxes = 0;
@@ -33,8 +33,8 @@ TEST(Reliability, AThousandInvalidConversionsInARow) {
 }
 
 TEST(Reliability, AMillionUnitListConvertsWhole) {
-    const FixedFamilySource fonts({});
-    TForm1 form(fonts);
+    Window w{QStringList()};
+    TForm1& form = w.form;
     // 142857 items of seven units and a trailing "#": 10^6 units. Non-emoji
     // surrogate pairs, so that Qt's colour glyph layout does not dominate.
     const QString list = u"#$1D400"_s.repeated(142857) + u'#';
@@ -49,8 +49,8 @@ TEST(Reliability, AMillionUnitListConvertsWhole) {
 }
 
 TEST(Reliability, MarkupAndControlCharactersAreShownVerbatim) {
-    const FixedFamilySource fonts({});
-    TForm1 form(fonts);
+    Window w{QStringList()};
+    TForm1& form = w.form;
     form.show();
     const QString item = u"<b>bold</b><img src=\"x\">&amp;\u0001\u001B[31m\u200Ered"_s;
     form.Edit1->setText(u"#65#"_s + item);
@@ -65,13 +65,13 @@ TEST(Reliability, MarkupAndControlCharactersAreShownVerbatim) {
 
 TEST(Reliability, OddFamilyNamesAreFilteredOrListedAndSelectable) {
     const QString longName = QString(u'N').repeated(5000);
-    const FixedFamilySource fonts({longName, u"\U0001F600 Emoji"_s, u"   "_s, u"Mid@dle"_s, u"@Vertical"_s,
-                                   u"Tab\tName"_s, u"<b>Markup</b>"_s, QString(), u"\u0301Mark"_s});
-    TForm1 form(fonts);
+    Window w({longName, u"\U0001F600 Emoji"_s, u"   "_s, u"Mid@dle"_s, u"@Vertical"_s, u"Tab\tName"_s,
+              u"<b>Markup</b>"_s, QString(), u"\u0301Mark"_s});
+    TForm1& form = w.form;
     form.show();
     const QStringList listed = ComboItems(*form.ComboBox1);
-    EXPECT_EQ(listed, (QStringList{QString(), u"   "_s, u"<b>Markup</b>"_s, longName, u"Tab\tName"_s,
-                                   u"\u0301Mark"_s, u"\U0001F600 Emoji"_s}));
+    EXPECT_EQ(listed, (QStringList{QString(), u"   "_s, u"<b>Markup</b>"_s, longName, u"Tab\tName"_s, u"\u0301Mark"_s,
+                                   u"\U0001F600 Emoji"_s}));
     QSignalSpy clicks(form.ComboBox1, &QComboBox::activated);
     form.ComboBox1->setFocus();
     for (int i = 0; i < form.ComboBox1->count(); ++i) {

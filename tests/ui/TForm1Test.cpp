@@ -2,17 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
+#include <QHelpEvent>
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextDocument>
+#include <QToolTip>
 #include <memory>
 
-#include "UiTestSupport.h"
 #include "ErrorPresentation.h"
 #include "FontFamilies.h"
+#include "UiTestSupport.h"
 
 namespace tarvel::ui {
 namespace {
@@ -20,16 +24,6 @@ namespace {
 using namespace Qt::Literals::StringLiterals;
 
 const QString kSampleListing = u"#$D83D#$DEBA#$D83D#$DEAB#$D83D#$DD2F"_s;
-
-// A window over a fixed family list, with a clock the test controls.
-struct Window {
-    explicit Window(QStringList families = {u"DejaVu Sans"_s, u"Noto Color Emoji"_s, u"Segoe UI Symbol"_s})
-        : fonts(std::move(families)), form(fonts, [this] { return now; }) {}
-
-    FixedFamilySource fonts;
-    qint64 now = 0;
-    TForm1 form;
-};
 
 TEST(TForm1, IsBuiltAsDesigned) {
     Window w;
@@ -81,14 +75,21 @@ TEST(TForm1, AnchoredControlsFollowTheWidth) {
     Window w;
     TForm1& form = w.form;
     form.show();
-    for (const int width : {600, 200, 20, 334}) {
-        SCOPED_TRACE(width);
-        form.resize(width, 300);
+    // Window width, then the width of the chooser and of the three fields:
+    // 9 px from the right edge, never below zero.
+    const struct {
+        int window;
+        int chooser;
+        int fields;
+    } cases[] = {{600, 501, 582}, {200, 101, 182}, {20, 0, 2}, {5, 0, 0}, {334, 235, 316}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window);
+        form.resize(c.window, 300);
         EXPECT_EQ(form.Button1->geometry(), QRect(9, 5, 75, 25));
-        EXPECT_EQ(form.ComboBox1->geometry(), QRect(90, 6, std::max(0, width - 99), 22));
-        EXPECT_EQ(form.Edit1->geometry(), QRect(9, 39, std::max(0, width - 18), 22));
-        EXPECT_EQ(form.Edit2->geometry(), QRect(9, 68, std::max(0, width - 18), 54));
-        EXPECT_EQ(form.Edit3->geometry(), QRect(9, 128, std::max(0, width - 18), 22));
+        EXPECT_EQ(form.ComboBox1->geometry(), QRect(90, 6, c.chooser, 22));
+        EXPECT_EQ(form.Edit1->geometry(), QRect(9, 39, c.fields, 22));
+        EXPECT_EQ(form.Edit2->geometry(), QRect(9, 68, c.fields, 54));
+        EXPECT_EQ(form.Edit3->geometry(), QRect(9, 128, c.fields, 22));
     }
 }
 
@@ -98,9 +99,8 @@ TEST(TForm1, CentresOnThePrimaryScreenAtFirstShow) {
     w.form.show();
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     const QSize frame = w.form.frameGeometry().size();
-    EXPECT_EQ(w.form.frameGeometry().topLeft(),
-              QPoint(screen.x() + (screen.width() - frame.width()) / 2,
-                     screen.y() + (screen.height() - frame.height()) / 2));
+    EXPECT_EQ(w.form.frameGeometry().topLeft(), QPoint(screen.x() + (screen.width() - frame.width()) / 2,
+                                                       screen.y() + (screen.height() - frame.height()) / 2));
     w.form.move(10, 10);
     w.form.hide();
     w.form.show();
@@ -116,20 +116,38 @@ TEST(TForm1, FillsTheChooserAndSelectsTheFormsFamily) {
         QString selected;  // empty: nothing selected
         QString edit2Family;
     } cases[] = {
-        {"form's family present", {u"Noto Color Emoji"_s, u"Segoe UI Symbol"_s, u"DejaVu Sans"_s},
-         {u"DejaVu Sans"_s, u"Noto Color Emoji"_s, u"Segoe UI Symbol"_s}, u"Segoe UI Symbol"_s, u"Segoe UI Symbol"_s},
-        {"found without regard to case", {u"segoe ui SYMBOL"_s, u"Arial"_s}, {u"Arial"_s, u"segoe ui SYMBOL"_s},
-         u"segoe ui SYMBOL"_s, u"segoe ui SYMBOL"_s},
-        {"first of several spellings", {u"SEGOE UI SYMBOL"_s, u"Segoe UI Symbol"_s},
-         {u"SEGOE UI SYMBOL"_s, u"Segoe UI Symbol"_s}, u"SEGOE UI SYMBOL"_s, u"SEGOE UI SYMBOL"_s},
+        {"form's family present",
+         {u"Noto Color Emoji"_s, u"Segoe UI Symbol"_s, u"DejaVu Sans"_s},
+         {u"DejaVu Sans"_s, u"Noto Color Emoji"_s, u"Segoe UI Symbol"_s},
+         u"Segoe UI Symbol"_s,
+         u"Segoe UI Symbol"_s},
+        {"found without regard to case",
+         {u"segoe ui SYMBOL"_s, u"Arial"_s},
+         {u"Arial"_s, u"segoe ui SYMBOL"_s},
+         u"segoe ui SYMBOL"_s,
+         u"segoe ui SYMBOL"_s},
+        {"first of several spellings",
+         {u"SEGOE UI SYMBOL"_s, u"Segoe UI Symbol"_s},
+         {u"SEGOE UI SYMBOL"_s, u"Segoe UI Symbol"_s},
+         u"SEGOE UI SYMBOL"_s,
+         u"SEGOE UI SYMBOL"_s},
         {"form's family missing", {u"b"_s, u"A"_s}, {u"A"_s, u"b"_s}, QString(), u"Tahoma"_s},
         {"no families at all", {}, {}, QString(), u"Tahoma"_s},
-        {"prefix is no match", {u"Segoe UI"_s, u"Segoe UI Symbol Extra"_s}, {u"Segoe UI"_s, u"Segoe UI Symbol Extra"_s},
-         QString(), u"Tahoma"_s},
-        {"@ anywhere is left out", {u"@IPAGothic"_s, u"IPA@Gothic"_s, u"IPAGothic@"_s, u"IPAGothic"_s},
-         {u"IPAGothic"_s}, QString(), u"Tahoma"_s},
-        {"odd names", {longName, u"\U0001F600"_s, u"   "_s, longName}, {u"   "_s, longName, longName, u"\U0001F600"_s},
-         QString(), u"Tahoma"_s},
+        {"prefix is no match",
+         {u"Segoe UI"_s, u"Segoe UI Symbol Extra"_s},
+         {u"Segoe UI"_s, u"Segoe UI Symbol Extra"_s},
+         QString(),
+         u"Tahoma"_s},
+        {"@ anywhere is left out",
+         {u"@IPAGothic"_s, u"IPA@Gothic"_s, u"IPAGothic@"_s, u"IPAGothic"_s},
+         {u"IPAGothic"_s},
+         QString(),
+         u"Tahoma"_s},
+        {"odd names",
+         {longName, u"\U0001F600"_s, u"   "_s, longName},
+         {u"   "_s, longName, longName, u"\U0001F600"_s},
+         QString(),
+         u"Tahoma"_s},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -300,6 +318,56 @@ TEST(TForm1, DrawsTheSampleEmojiInColour) {
     const int after = ColouredPixels(w.form.Edit2->grab().toImage());
     EXPECT_EQ(before, 0);
     EXPECT_GT(after, 200) << "are the colour emoji (fonts-noto-color-emoji) installed?";
+}
+
+TEST(TForm1, Edit2ToolTipShowsOnlyWhenThePointerRestsOnText) {
+    Window w({u"DejaVu Sans"_s, u"Noto Color Emoji"_s});
+    w.form.show();
+    QHelpEvent empty(QEvent::ToolTip, QPoint(5, 5), w.form.Edit2->mapToGlobal(QPoint(5, 5)));
+    w.form.Edit2->clear();
+    QApplication::sendEvent(w.form.Edit2, &empty);
+    EXPECT_FALSE(QToolTip::isVisible());
+
+    w.form.Button1->click();
+    QHelpEvent rest(QEvent::ToolTip, QPoint(5, 5), w.form.Edit2->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(w.form.Edit2, &rest);
+    EXPECT_TRUE(QToolTip::isVisible());
+    QTextDocument shown;  // the tooltip carries the plain text escaped, as rich text
+    shown.setHtml(QToolTip::text());
+    EXPECT_TRUE(shown.toPlainText().contains(u"U+1F6BA  Noto Color Emoji  *"_s)) << QToolTip::text().toStdString();
+    QToolTip::hideText();
+    // The field itself is untouched.
+    EXPECT_EQ(w.form.Edit2->text(), QString::fromUcs4(U"\U0001F6BA\U0001F6AB\U0001F52F"));
+    EXPECT_EQ(w.form.Edit2->font().pixelSize(), 40);
+}
+
+TEST(TForm1, EveryControlSaysWhatItHoldsToScreenReaders) {
+    Window w({u"DejaVu Sans"_s, u"Noto Color Emoji"_s});
+    w.form.show();
+    const auto text = [](QWidget* widget, QAccessible::Text which) {
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(widget);
+        return a != nullptr ? a->text(which) : QStringLiteral("<no interface>");
+    };
+    const struct {
+        QWidget* control;
+        const char* name;
+    } cases[] = {
+        {w.form.Button1, "Convert"},  {w.form.ComboBox1, "Font family"},   {w.form.Edit1, "Code point list"},
+        {w.form.Edit2, "Characters"}, {w.form.Edit3, "UTF-16 code units"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(text(c.control, QAccessible::Name), QString::fromLatin1(c.name));
+        EXPECT_FALSE(text(c.control, QAccessible::Description).isEmpty());
+    }
+    EXPECT_EQ(w.form.Button1->text(), u"Button1"_s);  // captions stay as designed
+
+    // The design text "Edit2" is named like any other.
+    EXPECT_TRUE(text(w.form.Edit2, QAccessible::Description).endsWith(u": U+0045 U+0064 U+0069 U+0074 U+0032"_s));
+    w.form.Button1->click();
+    EXPECT_TRUE(text(w.form.Edit2, QAccessible::Description).endsWith(u": U+1F6BA U+1F6AB U+1F52F"_s));
+    w.form.Edit2->setText(QString::fromUcs4(U"\U0001F6BA").repeated(70));
+    EXPECT_TRUE(text(w.form.Edit2, QAccessible::Description).endsWith(u"U+1F6BA … and 6 more"_s));
 }
 
 }  // namespace

@@ -5,14 +5,30 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
-#include <QTextDocument>
-#include <QTextEdit>
 #include <QMessageBox>
 #include <QStringList>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QTimer>
 #include <functional>
 
+#include "FontFamilies.h"
+#include "TarvelUnit.h"
+
 namespace tarvel::ui {
+
+/// The window under test: TForm1 over a fixed family list (by default the
+/// fixture's DejaVu Sans and Noto Color Emoji, and "Segoe UI Symbol", the
+/// form's own family), with a type-ahead clock that the test sets.
+struct Window {
+    explicit Window(QStringList families = {QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Color Emoji"),
+                                            QStringLiteral("Segoe UI Symbol")})
+        : fonts(std::move(families)), form(fonts, [this] { return now; }) {}
+
+    FixedFamilySource fonts;
+    qint64 now = 0;
+    TForm1 form;
+};
 
 /// The items of a combo box, in order.
 inline QStringList ComboItems(const QComboBox& combo) {
@@ -33,9 +49,9 @@ struct SeenBox {
     Qt::TextFormat format = Qt::AutoText;
     bool modal = false;
     QWidget* owner = nullptr;
-    QRect frame;                          // the box on the screen
-    QString shownText;                    // what its label or text view holds
-    bool textFits = false;                // no part of it runs past the edge
+    QRect frame;            // the box on the screen
+    QString shownText;      // what its label or text view holds
+    bool textFits = false;  // no part of it runs past the edge
     Qt::TextInteractionFlags textInteraction;
 };
 
