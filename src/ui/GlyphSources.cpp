@@ -1,41 +1,44 @@
 #include "GlyphSources.h"
 
+#include <QCoreApplication>
 #include <QGlyphRun>
 #include <QRawFont>
 #include <QStringList>
 #include <QTextLayout>
+#include <algorithm>
+#include <string_view>
+
+#include "CharNames.h"
+#include "Utf16.h"
 
 namespace tarvel::ui {
 
 namespace {
 
-QString CodePointName(char32_t value) {
-    return QStringLiteral("U+%1").arg(static_cast<uint>(value), 4, 16, QLatin1Char('0')).toUpper();
-}
+QString Tr(const char* text) { return QCoreApplication::translate("GlyphSources", text); }
 
-// Calls `onCodePoint(value, index, length)` for the code points of `text`,
-// pairing surrogates and leaving unpaired ones as they are, and stops after
-// `limit` of them. Returns how many code points were left out.
+QString CodePointName(char32_t value) { return QString::fromStdString(CodePointLabel(value)); }
+
+QString UnicodeName(char32_t value) { return QString::fromStdString(CharName(value)); }
+
+// Calls `onCodePoint(value, index, length)` for the first `limit` code points
+// of `text` and returns how many were left out.
 template <class OnCodePoint>
-qsizetype ForEachCodePoint(const QString& text, int limit, OnCodePoint&& onCodePoint) {
+qsizetype ForEachCodePointUpTo(const QString& text, int limit, OnCodePoint&& onCodePoint) {
     qsizetype count = 0;
-    qsizetype skipped = 0;
-    for (qsizetype i = 0; i < text.size();) {
-        const QChar u = text.at(i);
-        const bool pair = u.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
-        const int length = pair ? 2 : 1;
+    const std::u16string_view units(reinterpret_cast<const char16_t*>(text.utf16()),
+                                    static_cast<std::size_t>(text.size()));
+    ForEachCodePoint(units, [&](char32_t value, std::size_t index, std::size_t length) {
         if (count < limit) {
-            onCodePoint(pair ? QChar::surrogateToUcs4(u, text.at(i + 1)) : char32_t{u.unicode()}, i, length);
-            ++count;
-        } else {
-            ++skipped;
+            onCodePoint(value, static_cast<qsizetype>(index), static_cast<int>(length));
         }
-        i += length;
-    }
-    return skipped;
+        ++count;
+        return true;
+    });
+    return std::max<qsizetype>(0, count - limit);
 }
 
-QString MoreLine(qsizetype remaining) { return QStringLiteral("… and %1 more").arg(remaining); }
+QString MoreLine(qsizetype remaining) { return Tr("… and %1 more").arg(remaining); }
 
 }  // namespace
 
@@ -46,7 +49,7 @@ QList<DrawnCodePoint> DrawnCodePoints(const QString& text, const QFont& font, in
         int length;
     };
     QList<Span> spans;
-    const qsizetype left = ForEachCodePoint(text, limit, [&spans](char32_t value, qsizetype index, int length) {
+    const qsizetype left = ForEachCodePointUpTo(text, limit, [&spans](char32_t value, qsizetype index, int length) {
         spans.append({value, index, length});
     });
     if (remaining != nullptr) {
@@ -74,35 +77,54 @@ QList<DrawnCodePoint> DrawnCodePoints(const QString& text, const QFont& font, in
 
 QString CodePointNames(const QString& text, int limit) {
     QStringList names;
-    const qsizetype left =
-        ForEachCodePoint(text, limit, [&names](char32_t value, qsizetype, int) { names.append(CodePointName(value)); });
+    const qsizetype left = ForEachCodePointUpTo(
+        text, limit, [&names](char32_t value, qsizetype, int) { names.append(UnicodeName(value)); });
     if (left > 0) {
         names.append(MoreLine(left));
     }
-    return names.join(u' ');
+    return names.join(QStringLiteral(", "));
 }
 
-QString GlyphSourceToolTip(const QString& text, const QFont& font) {
+QString GlyphSourceToolTip(const QString& text, const QFont& font, bool familyChosen) {
     qsizetype remaining = 0;
     const QList<DrawnCodePoint> drawn = DrawnCodePoints(text, font, kDescribedCodePoints, &remaining);
     if (drawn.isEmpty()) {
         return {};
     }
-    const QString chosen = font.family();
-    QStringList lines;
+    const QString asked = font.family();
+    struct Row {
+        QString code;
+        QString name;
+        QString family;
+        bool marked;
+    };
+    QList<Row> rows;
+    qsizetype codeWidth = 0;
+    qsizetype nameWidth = 0;
     bool marked = false;
     for (const DrawnCodePoint& d : drawn) {
-        const QString family = d.family.isEmpty() ? QStringLiteral("(no glyph)") : d.family;
-        const bool substituted = d.family.compare(chosen, Qt::CaseInsensitive) != 0;
-        marked = marked || substituted;
-        lines.append(CodePointName(d.value) + QStringLiteral("  ") + family +
-                     (substituted ? QStringLiteral("  *") : QString()));
+        Row row{CodePointName(d.value), UnicodeName(d.value), d.family.isEmpty() ? Tr("(no glyph)") : d.family,
+                d.family.compare(asked, Qt::CaseInsensitive) != 0};
+        codeWidth = std::max(codeWidth, row.code.size());
+        nameWidth = std::max(nameWidth, row.name.size());
+        marked = marked || row.marked;
+        rows.append(std::move(row));
+    }
+    QStringList lines;
+    for (const Row& row : rows) {
+        QString line = row.code.leftJustified(codeWidth) + QStringLiteral("  ") + row.name.leftJustified(nameWidth) +
+                       QStringLiteral("  ") + row.family;
+        if (row.marked) {
+            line += QStringLiteral("  *");
+        }
+        lines.append(line);
     }
     if (remaining > 0) {
         lines.append(MoreLine(remaining));
     }
     if (marked) {
-        lines.append(QStringLiteral("* drawn in place of the chosen family \"%1\"").arg(chosen));
+        lines.append(familyChosen ? Tr("* drawn in place of the chosen family \"%1\"").arg(asked)
+                                  : Tr("* no family is chosen; the field asks for \"%1\"").arg(asked));
     }
     return lines.join(u'\n');
 }

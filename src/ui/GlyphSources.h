@@ -22,14 +22,18 @@ struct DrawnCodePoint {
 /// receives the number of code points left out. Lays out only that prefix.
 QList<DrawnCodePoint> DrawnCodePoints(const QString& text, const QFont& font, int limit, qsizetype* remaining);
 
-/// "U+1F6BA U+1F6AB …" for the first `limit` code points, then
-/// "… and N more" when some were left out. Empty for an empty text.
+/// The Unicode names of the first `limit` code points, "WOMENS SYMBOL, NO
+/// ENTRY SIGN", then "… and N more" when some were left out. Empty for an
+/// empty text.
 QString CodePointNames(const QString& text, int limit = kDescribedCodePoints);
 
 /// The plain-text tooltip for a display field: one line per code point,
-/// "U+1F6BA  Noto Color Emoji", marked with "*" where the family is not
-/// `font`'s own, a legend naming the chosen family when any is marked, and
-/// "… and N more" past the first kDescribedCodePoints. Empty for an empty text.
-QString GlyphSourceToolTip(const QString& text, const QFont& font);
+/// "U+1F6BA  WOMENS SYMBOL  Noto Color Emoji", in columns padded for 4- to
+/// 6-digit code points, marked with "*" where the family that drew it is not
+/// the one `font` asks for, "… and N more" past the first
+/// kDescribedCodePoints, and, when any line is marked, a legend: the family
+/// the user chose (`familyChosen`), or that none is chosen and which family
+/// the field asks for. Empty for an empty text.
+QString GlyphSourceToolTip(const QString& text, const QFont& font, bool familyChosen);
 
 }  // namespace tarvel::ui

@@ -1,5 +1,7 @@
 #include "TarvelUnit.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QFont>
 #include <QGuiApplication>
 #include <QHelpEvent>
@@ -47,12 +49,34 @@ QLineEdit* MakeEdit(QWidget* parent, const char* name, const QFont& font, const 
     return edit;
 }
 
+// The main window is a frame to assistive technology (AT-SPI "frame"), as
+// any application's main window is, not a plain "filler" pane.
+QAccessibleInterface* FormAccessible(const QString& className, QObject* object) {
+    if (className == QLatin1String(TForm1::staticMetaObject.className()) && object != nullptr &&
+        object->isWidgetType()) {
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    }
+    return nullptr;
+}
+
+// The wait cursor while a conversion runs; laying out 10^5 colour emoji
+// takes Qt's line edit seconds.
+class BusyCursor {
+public:
+    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
 }  // namespace
 
 TForm1::TForm1(const FontFamilySource& fonts, TypeAhead::Clock clock, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),
       fonts_(fonts) {
+    static const bool accessibleFactory = (QAccessible::installFactory(&FormAccessible), true);
+    (void)accessibleFactory;
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Form1"));
     // The form's font only chooses the initial family; no control inherits it.
@@ -83,6 +107,10 @@ TForm1::TForm1(const FontFamilySource& fonts, TypeAhead::Clock clock, QWidget* p
     Button1->installEventFilter(this);
     Edit2->installEventFilter(this);
     connect(Edit2, &QLineEdit::textChanged, this, [this] { DescribeEdit2(); });
+    // Paste to inspect: whatever the user puts into Edit2 is listed at once.
+    // textEdited comes only from the user's edits, never from setText, so
+    // Button1Click keeps its own order of effects.
+    connect(Edit2, &QLineEdit::textEdited, this, [this] { ListEdit2(); });
 
     connect(Button1, &QPushButton::clicked, this, [this] { RunHandler(this, [this] { Button1Click(); }); });
     // Return in the list converts it, as the button does.
@@ -94,7 +122,8 @@ TForm1::TForm1(const FontFamilySource& fonts, TypeAhead::Clock clock, QWidget* p
 
 void TForm1::DescribeControls() {
     // Screen readers announce these; the visible captions stay as designed.
-    Button1->setAccessibleName(tr("Convert"));
+    // Begins with the visible caption, so that voice control can press it by what it sees.
+    Button1->setAccessibleName(tr("Button1, convert"));
     Button1->setAccessibleDescription(tr("Converts the code point list into characters and their UTF-16 code units"));
     ComboBox1->setAccessibleName(tr("Font family"));
     ComboBox1->setAccessibleDescription(tr("The font family that draws the characters"));
@@ -127,12 +156,13 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     }
     if (watched == Edit2 && event->type() == QEvent::ToolTip) {
         // Worked out only now, when the pointer rests on the field.
-        const QString tip = GlyphSourceToolTip(Edit2->text(), Edit2->font());
+        const QString tip = GlyphSourceToolTip(Edit2->text(), Edit2->font(), ComboBox1->currentIndex() >= 0);
         if (tip.isEmpty()) {
             QToolTip::hideText();
         } else {
+            // Preformatted, in a fixed-pitch font, so that the columns line up.
             QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(),
-                               Qt::convertFromPlainText(tip, Qt::WhiteSpacePre), Edit2);
+                               QStringLiteral("<pre>") + tip.toHtmlEscaped() + QStringLiteral("</pre>"), Edit2);
         }
         return true;
     }
@@ -165,10 +195,15 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::Button1Click() {
+    const BusyCursor busy;
     Edit2->setText(QString());
     const std::u16string text = CodePointListToText(Edit1->text().toStdU16String());
     Edit2->setText(QString::fromStdU16String(text));
-    // List what the field holds, not the text kept in memory.
+    ListEdit2();
+}
+
+void TForm1::ListEdit2() {
+    // List what the field holds, not a text kept in memory.
     Edit3->setText(QString::fromStdU16String(TextToCodeUnitList(Edit2->text().toStdU16String())));
 }
 

@@ -35,6 +35,9 @@ public:
     void Button1Click();
     /// Applies the chooser's selected family to Edit2's font.
     void ComboBox1Click();
+    /// Lists the UTF-16 code units of what Edit2 holds into Edit3. Runs at
+    /// the end of Button1Click and after every edit of Edit2 by the user.
+    void ListEdit2();
 
     QPushButton* Button1 = nullptr;
     FontChooser* ComboBox1 = nullptr;

@@ -4,6 +4,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
 #include <QHelpEvent>
 #include <QImage>
 #include <QLineEdit>
@@ -334,7 +335,10 @@ TEST(TForm1, Edit2ToolTipShowsOnlyWhenThePointerRestsOnText) {
     EXPECT_TRUE(QToolTip::isVisible());
     QTextDocument shown;  // the tooltip carries the plain text escaped, as rich text
     shown.setHtml(QToolTip::text());
-    EXPECT_TRUE(shown.toPlainText().contains(u"U+1F6BA  Noto Color Emoji  *"_s)) << QToolTip::text().toStdString();
+    EXPECT_TRUE(shown.toPlainText().contains(u"U+1F6BA  WOMENS SYMBOL                     Noto Color Emoji  *"_s))
+        << QToolTip::text().toStdString();
+    // Nothing is selected in the chooser: the legend does not call Tahoma chosen.
+    EXPECT_TRUE(shown.toPlainText().endsWith(u"* no family is chosen; the field asks for \"Tahoma\""_s));
     QToolTip::hideText();
     // The field itself is untouched.
     EXPECT_EQ(w.form.Edit2->text(), QString::fromUcs4(U"\U0001F6BA\U0001F6AB\U0001F52F"));
@@ -352,8 +356,8 @@ TEST(TForm1, EveryControlSaysWhatItHoldsToScreenReaders) {
         QWidget* control;
         const char* name;
     } cases[] = {
-        {w.form.Button1, "Convert"},  {w.form.ComboBox1, "Font family"},   {w.form.Edit1, "Code point list"},
-        {w.form.Edit2, "Characters"}, {w.form.Edit3, "UTF-16 code units"},
+        {w.form.Button1, "Button1, convert"}, {w.form.ComboBox1, "Font family"},   {w.form.Edit1, "Code point list"},
+        {w.form.Edit2, "Characters"},         {w.form.Edit3, "UTF-16 code units"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -362,12 +366,50 @@ TEST(TForm1, EveryControlSaysWhatItHoldsToScreenReaders) {
     }
     EXPECT_EQ(w.form.Button1->text(), u"Button1"_s);  // captions stay as designed
 
-    // The design text "Edit2" is named like any other.
-    EXPECT_TRUE(text(w.form.Edit2, QAccessible::Description).endsWith(u": U+0045 U+0064 U+0069 U+0074 U+0032"_s));
+    // The characters are described by their names, the design text too.
+    EXPECT_TRUE(text(w.form.Edit2, QAccessible::Description)
+                    .endsWith(u": LATIN CAPITAL LETTER E, LATIN SMALL LETTER D, "
+                              u"LATIN SMALL LETTER I, LATIN SMALL LETTER T, "
+                              u"DIGIT TWO"_s));
     w.form.Button1->click();
-    EXPECT_TRUE(text(w.form.Edit2, QAccessible::Description).endsWith(u": U+1F6BA U+1F6AB U+1F52F"_s));
+    EXPECT_TRUE(text(w.form.Edit2, QAccessible::Description)
+                    .endsWith(u": WOMENS SYMBOL, NO ENTRY SIGN, SIX POINTED STAR WITH MIDDLE DOT"_s));
     w.form.Edit2->setText(QString::fromUcs4(U"\U0001F6BA").repeated(70));
-    EXPECT_TRUE(text(w.form.Edit2, QAccessible::Description).endsWith(u"U+1F6BA … and 6 more"_s));
+    EXPECT_TRUE(text(w.form.Edit2, QAccessible::Description).endsWith(u"WOMENS SYMBOL, … and 6 more"_s));
+
+    // The window itself is a frame, as main windows are.
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&w.form);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->role(), QAccessible::Window);
+}
+
+TEST(TForm1, Edit3FollowsTheUsersEditsOfEdit2ButNotTheProgramsOwn) {
+    Window w;
+    TForm1& form = w.form;
+    form.show();
+    form.Edit2->setText(u"set by the program"_s);
+    EXPECT_EQ(form.Edit3->text(), u"Edit3"_s);
+
+    form.Edit2->setFocus();
+    form.Edit2->selectAll();
+    QTest::keyClicks(form.Edit2, u"Ab"_s);  // typing
+    EXPECT_EQ(form.Edit3->text(), u"#$0041#$0062"_s);
+    QTest::keyClick(form.Edit2, Qt::Key_Backspace);  // deleting
+    EXPECT_EQ(form.Edit3->text(), u"#$0041"_s);
+    QTest::keyClick(form.Edit2, Qt::Key_Z, Qt::ControlModifier);  // undo
+    EXPECT_EQ(form.Edit3->text(), u"#$0041#$0062"_s);
+
+    QGuiApplication::clipboard()->setText(u"\U0001F469\u200D\U0001F4BB"_s);  // woman technologist
+    form.Edit2->selectAll();
+    QTest::keyClick(form.Edit2, Qt::Key_V, Qt::ControlModifier);  // pasting
+    EXPECT_EQ(form.Edit3->text(), u"#$D83D#$DC69#$200D#$D83D#$DCBB"_s);
+
+    // The button's conversion lists in its own order, once, at its end.
+    QSignalSpy edits(form.Edit3, &QLineEdit::textChanged);
+    form.Button1->click();
+    EXPECT_EQ(form.Edit3->text(), kSampleListing);
+    EXPECT_EQ(edits.count(), 1);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);  // the busy cursor is gone again
 }
 
 }  // namespace
