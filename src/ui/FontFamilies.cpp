@@ -2,43 +2,172 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <QFontDatabase>
 #include <QSet>
+#include <cstdlib>
 #include <memory>
 
 namespace tarvel::ui {
 
-void FontconfigFamilySource::EnumFamilies(const std::function<void(const QString&)>& onFamily) const {
-    if (FcInit() == FcFalse) {
-        return;
+namespace {
+
+using Pattern = std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)>;
+using ObjectSet = std::unique_ptr<FcObjectSet, decltype(&FcObjectSetDestroy)>;
+using FontSet = std::unique_ptr<FcFontSet, decltype(&FcFontSetDestroy)>;
+
+// The fonts that match `pattern`, with the properties `objects`; null when
+// fontconfig can't answer.
+FontSet ListFonts(FcPattern* pattern, FcObjectSet* objects) {
+    if (FcInit() == FcFalse || pattern == nullptr || objects == nullptr) {
+        return FontSet(nullptr, &FcFontSetDestroy);
     }
-    const std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)> pattern(FcPatternCreate(), &FcPatternDestroy);
-    const std::unique_ptr<FcObjectSet, decltype(&FcObjectSetDestroy)> objects(
-        FcObjectSetBuild(FC_FAMILY, static_cast<char*>(nullptr)), &FcObjectSetDestroy);
-    if (!pattern || !objects) {
-        return;
+    return FontSet(FcFontList(nullptr, pattern, objects), &FcFontSetDestroy);
+}
+
+QString StringAt(FcPattern* font, const char* object, int index) {
+    FcChar8* value = nullptr;
+    if (FcPatternGetString(font, object, index, &value) != FcResultMatch || value == nullptr) {
+        return {};
     }
-    const std::unique_ptr<FcFontSet, decltype(&FcFontSetDestroy)> fonts(
-        FcFontList(nullptr, pattern.get(), objects.get()), &FcFontSetDestroy);
+    return QString::fromUtf8(reinterpret_cast<const char*>(value));
+}
+
+int IntegerOf(FcPattern* font, const char* object, int fallback) {
+    int value = fallback;
+    return FcPatternGetInteger(font, object, 0, &value) == FcResultMatch ? value : fallback;
+}
+
+// QFont's constructor would split a name at commas and trim it: set it whole.
+QFont FamilyFont(const QString& name) {
+    QFont font;
+    font.setFamily(name);
+    return font;
+}
+
+// The face of one font as Qt names it: first family, weight, width, slant.
+QFont FaceOfFont(FcPattern* font) {
+    QFont face = FamilyFont(StringAt(font, FC_FAMILY, 0));
+    face.setWeight(static_cast<QFont::Weight>(FcWeightToOpenType(IntegerOf(font, FC_WEIGHT, FC_WEIGHT_REGULAR))));
+    face.setStretch(IntegerOf(font, FC_WIDTH, FC_WIDTH_NORMAL));
+    face.setStyle(IntegerOf(font, FC_SLANT, FC_SLANT_ROMAN) == FC_SLANT_ROMAN ? QFont::StyleNormal
+                                                                              : QFont::StyleItalic);
+    return face;
+}
+
+// How far a face is from the upright regular one: of all the fonts that
+// share a second name, the nearest stands for it.
+int DistanceFromRegular(const QFont& face) {
+    return std::abs(face.weight() - QFont::Normal) + std::abs(face.stretch() - QFont::Unstretched) +
+           (face.style() == QFont::StyleNormal ? 0 : 1000);
+}
+
+}  // namespace
+
+bool IsListedFamilyName(const QString& name) { return !name.contains(u'@'); }
+
+QString LocaleLanguage() {
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const QString locale = qEnvironmentVariable(variable);
+        if (locale.isEmpty()) {
+            continue;
+        }
+        if (locale == u"C" || locale.startsWith(u"C.") || locale == u"POSIX") {
+            return {};
+        }
+        qsizetype end = 0;
+        while (end < locale.size() && locale[end].isLetter()) {
+            ++end;
+        }
+        return locale.left(end).toLower();
+    }
+    return {};
+}
+
+void FontFamilySource::EnumFamilies(const std::function<void(const QString&)>& onFamily) const {
+    ReportFamilies([&onFamily](const QString& name) {
+        if (IsListedFamilyName(name)) {
+            onFamily(name);
+        }
+    });
+}
+
+QFont FontFamilySource::Face(const QString& name) const { return FamilyFont(name); }
+
+QString FontFamilySource::ColourEmojiFamily() const {
+    const Pattern pattern(FcPatternCreate(), &FcPatternDestroy);
+    if (pattern) {
+        FcPatternAddBool(pattern.get(), FC_COLOR, FcTrue);
+    }
+    const ObjectSet objects(FcObjectSetBuild(FC_FAMILY, static_cast<char*>(nullptr)), &FcObjectSetDestroy);
+    const FontSet fonts = ListFonts(pattern.get(), objects.get());
+    QString found;
+    for (int i = 0; fonts && i < fonts->nfont; ++i) {
+        const QString family = StringAt(fonts->fonts[i], FC_FAMILY, 0);
+        // Several colour fonts: one made for emoji first, then by name, so
+        // that the choice does not depend on fontconfig's order.
+        const bool better = found.isEmpty() || (family.contains(u"Emoji") && !found.contains(u"Emoji")) ||
+                            (family.contains(u"Emoji") == found.contains(u"Emoji") && family < found);
+        if (!family.isEmpty() && better) {
+            found = family;
+        }
+    }
+    return found;
+}
+
+void FontconfigFamilySource::ReportFamilies(const std::function<void(const QString&)>& onFamily) const {
+    const Pattern pattern(FcPatternCreate(), &FcPatternDestroy);
+    const ObjectSet objects(
+        FcObjectSetBuild(FC_FAMILY, FC_FAMILYLANG, FC_WEIGHT, FC_WIDTH, FC_SLANT, static_cast<char*>(nullptr)),
+        &FcObjectSetDestroy);
+    const FontSet fonts = ListFonts(pattern.get(), objects.get());
     if (!fonts) {
         return;
     }
-    // FcFontList yields one pattern per distinct family set; several sets can
-    // share a primary name (localised secondary names differ), so dedupe.
+    secondNames_.clear();
+    // A family shows up once per face; report each name once.
     QSet<QString> seen;
     for (int i = 0; i < fonts->nfont; ++i) {
-        FcChar8* family = nullptr;
-        if (FcPatternGetString(fonts->fonts[i], FC_FAMILY, 0, &family) != FcResultMatch || family == nullptr) {
-            continue;
-        }
-        const QString name = QString::fromUtf8(reinterpret_cast<const char*>(family));
-        if (!name.isEmpty() && !seen.contains(name)) {
-            seen.insert(name);
-            onFamily(name);
+        FcPattern* font = fonts->fonts[i];
+        for (int k = 0;; ++k) {
+            const QString name = StringAt(font, FC_FAMILY, k);
+            if (name.isEmpty()) {
+                break;
+            }
+            // A name without a language tag counts as English.
+            const QString language = StringAt(font, FC_FAMILYLANG, k).toLower();
+            const bool wanted =
+                language.isEmpty() || language == u"en" ||
+                (!language_.isEmpty() && (language == language_ || language.startsWith(language_ + u'-')));
+            if (!wanted) {
+                continue;
+            }
+            if (k > 0) {
+                const QFont face = FaceOfFont(font);
+                const auto known = secondNames_.constFind(name);
+                if (known == secondNames_.constEnd() || DistanceFromRegular(face) < DistanceFromRegular(*known)) {
+                    secondNames_.insert(name, face);
+                }
+            }
+            if (!seen.contains(name)) {
+                seen.insert(name);
+                onFamily(name);
+            }
         }
     }
 }
 
-void FixedFamilySource::EnumFamilies(const std::function<void(const QString&)>& onFamily) const {
+QFont FontconfigFamilySource::Face(const QString& name) const {
+    // Qt lists some second names as families of their own ("DejaVu Sans
+    // Condensed") and draws them as they are; the others it would take for
+    // the first family's regular face.
+    const auto second = secondNames_.constFind(name);
+    if (second == secondNames_.constEnd() || QFontDatabase::families().contains(name)) {
+        return FamilyFont(name);
+    }
+    return *second;
+}
+
+void FixedFamilySource::ReportFamilies(const std::function<void(const QString&)>& onFamily) const {
     for (const QString& family : families_) {
         onFamily(family);
     }

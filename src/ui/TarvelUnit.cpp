@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QFont>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -169,28 +170,41 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void TForm1::SetFaceName(QWidget* control, const QString& faceName) {
+void TForm1::SetFaceName(const QString& faceName) {
     if (faceName.isEmpty()) {
         return;  // an empty face name changes nothing
     }
-    QFont font = control->font();
-    font.setFamily(faceName);
-    control->setFont(font);
+    // The face the name stands for; the size, -40 px, stays.
+    const QFont face = fonts_.Face(faceName);
+    QFont font = Edit2->font();
+    font.setWeight(face.weight());
+    font.setStretch(face.stretch());
+    font.setStyle(face.style());
+    // What the chosen family can't draw itself comes from the colour emoji
+    // family, before any monochrome fallback of fontconfig's. Only after an
+    // installed family: behind a missing one, Qt would draw even the digits
+    // from the emoji font.
+    const QString family = face.family();
+    const bool withColour = !colourFamily_.isEmpty() && family.compare(colourFamily_, Qt::CaseInsensitive) != 0 &&
+                            QFontDatabase::hasFamily(family);
+    font.setFamily(family);
+    if (withColour) {
+        font.setFamilies({family, colourFamily_});
+    }
+    Edit2->setFont(font);
 }
 
 void TForm1::FormCreate() {
     ComboBox1->clear();
+    colourFamily_ = fonts_.ColourEmojiFamily();
     fonts_.EnumFamilies([this](const QString& family) {
-        if (family.contains(u'@')) {
-            return;  // vertical-writing variants, named "@Family"
-        }
         if (!ComboBox1->AddSorted(family)) {
             throw EWindowError(QString::fromUtf16(kCannotInsertLine));
         }
     });
     // Selecting here never runs ComboBox1Click: only activated() does.
     ComboBox1->setCurrentIndex(ComboBox1->findText(font().family(), Qt::MatchFixedString));
-    SetFaceName(Edit2, ComboBox1->currentText());
+    SetFaceName(ComboBox1->currentText());
     Edit1->setText(QString::fromUtf16(kSampleList));
 }
 
@@ -207,7 +221,7 @@ void TForm1::ListEdit2() {
     Edit3->setText(QString::fromStdU16String(TextToCodeUnitList(Edit2->text().toStdU16String())));
 }
 
-void TForm1::ComboBox1Click() { SetFaceName(Edit2, ComboBox1->itemText(ComboBox1->currentIndex())); }
+void TForm1::ComboBox1Click() { SetFaceName(ComboBox1->itemText(ComboBox1->currentIndex())); }
 
 void TForm1::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);

@@ -51,11 +51,13 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void SetFaceName(QWidget* control, const QString& faceName);
+    // Sets Edit2's font to the face of the family `faceName`; empty: no change.
+    void SetFaceName(const QString& faceName);
     void DescribeControls();
     void DescribeEdit2();
 
     const FontFamilySource& fonts_;
+    QString colourFamily_;  // the installed colour emoji family, if any
     bool centred_ = false;
 };
 

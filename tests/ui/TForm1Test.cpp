@@ -5,6 +5,8 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QImage>
 #include <QLineEdit>
@@ -17,6 +19,7 @@
 
 #include "ErrorPresentation.h"
 #include "FontFamilies.h"
+#include "GlyphSources.h"
 #include "UiTestSupport.h"
 
 namespace tarvel::ui {
@@ -309,6 +312,56 @@ int ColouredPixels(const QImage& image) {
         }
     }
     return coloured;
+}
+
+// The width of `text` as Edit2 draws it.
+qreal DrawnWidth(const TForm1& form, const QString& text) {
+    return QFontMetricsF(form.Edit2->font()).horizontalAdvance(text);
+}
+
+// Picks `family` in the chooser as a user does, with the arrow keys.
+void Choose(TForm1& form, const QString& family) {
+    const int row = form.ComboBox1->findText(family, Qt::MatchExactly);
+    ASSERT_GE(row, 0) << family.toStdString();
+    form.ComboBox1->setCurrentIndex(row - 1);
+    QTest::keyClick(form.ComboBox1, Qt::Key_Down);
+    ASSERT_EQ(form.ComboBox1->currentIndex(), row);
+}
+
+TEST(TForm1, EveryListedWidthAndWeightFamilyDrawsInItsOwnFace) {
+    const FontconfigFamilySource fonts(u"en"_s);
+    TForm1 form(fonts);
+    form.show();
+    const QString sample = u"Edit2 sample"_s;
+    Choose(form, u"DejaVu Sans"_s);
+    const qreal regular = DrawnWidth(form, sample);
+    const int regularWeight = QFontInfo(form.Edit2->font()).weight();
+    Choose(form, u"DejaVu Sans Condensed"_s);
+    EXPECT_LT(DrawnWidth(form, sample), regular * 0.95);
+    Choose(form, u"DejaVu Sans Light"_s);
+    EXPECT_LT(QFontInfo(form.Edit2->font()).weight(), regularWeight);
+    Choose(form, u"DejaVu Sans"_s);
+    EXPECT_EQ(DrawnWidth(form, sample), regular);
+    EXPECT_EQ(form.Edit2->font().pixelSize(), 40);
+}
+
+TEST(TForm1, CharactersTheChosenFamilyLacksComeInColour) {
+    const FontconfigFamilySource fonts(u"en"_s);
+    TForm1 form(fonts);
+    form.show();
+    const QString grinning = QString::fromUcs4(U"\U0001F600");
+    for (const QString& family : {u"IPAGothic"_s, u"DejaVu Sans Mono"_s}) {
+        SCOPED_TRACE(family.toStdString());
+        Choose(form, family);
+        form.Edit2->setText(grinning);
+        // DejaVu Sans has a black-and-white U+1F600 that fontconfig would pick.
+        const QList<DrawnCodePoint> drawn = DrawnCodePoints(grinning, form.Edit2->font(), 1, nullptr);
+        ASSERT_EQ(drawn.size(), 1);
+        EXPECT_EQ(drawn[0].family, u"Noto Color Emoji"_s);
+        EXPECT_GT(ColouredPixels(form.Edit2->grab().toImage()), 200);
+        // The family's own glyphs still win.
+        EXPECT_EQ(DrawnCodePoints(u"A"_s, form.Edit2->font(), 1, nullptr).front().family, family);
+    }
 }
 
 TEST(TForm1, DrawsTheSampleEmojiInColour) {

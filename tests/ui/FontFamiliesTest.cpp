@@ -1,0 +1,86 @@
+#include "FontFamilies.h"
+
+#include <gtest/gtest.h>
+
+#include <QSet>
+#include <QStringList>
+
+namespace tarvel::ui {
+namespace {
+
+using namespace Qt::Literals::StringLiterals;
+
+QStringList Reported(const FontFamilySource& source) {
+    QStringList names;
+    source.EnumFamilies([&names](const QString& name) { names << name; });
+    return names;
+}
+
+// The fixture's fonts: fonts-dejavu-core with its width and weight families
+// as second names, IPA Gothic with Japanese second names, Noto Color Emoji.
+TEST(FontconfigFamilySource, ListsEveryNameOfEveryFontInEnglishAndTheUsersLanguage) {
+    const QStringList always = {
+        u"DejaVu Sans"_s,     u"DejaVu Sans Condensed"_s,  u"DejaVu Sans Light"_s, u"DejaVu Sans Mono"_s,
+        u"DejaVu Serif"_s,    u"DejaVu Serif Condensed"_s, u"IPAGothic"_s,         u"IPAPGothic"_s,
+        u"Noto Color Emoji"_s};
+    const QStringList japanese = {u"IPAゴシック"_s, u"IPA Pゴシック"_s};
+    const struct {
+        const char* language;
+        bool withJapanese;
+    } cases[] = {{"", false}, {"en", false}, {"de", false}, {"ja", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        const QStringList names = Reported(FontconfigFamilySource(QString::fromLatin1(c.language)));
+        for (const QString& name : always) {
+            EXPECT_EQ(names.count(name), 1) << name.toStdString();
+        }
+        for (const QString& name : japanese) {
+            EXPECT_EQ(names.count(name), c.withJapanese ? 1 : 0) << name.toStdString();
+        }
+        EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), names.size()) << "a name twice";
+    }
+}
+
+TEST(FontconfigFamilySource, NamesTheFaceOfAWeightFamily) {
+    const FontconfigFamilySource source(u"en"_s);
+    (void)Reported(source);
+    const QFont light = source.Face(u"DejaVu Sans Light"_s);
+    EXPECT_EQ(light.family(), u"DejaVu Sans"_s);
+    EXPECT_LT(light.weight(), QFont::Normal);
+    EXPECT_EQ(source.Face(u"DejaVu Sans"_s).family(), u"DejaVu Sans"_s);
+    EXPECT_EQ(source.Face(u"Not, Installed "_s).family(), u"Not, Installed "_s);  // whole, as given
+    EXPECT_EQ(source.ColourEmojiFamily(), u"Noto Color Emoji"_s);
+}
+
+TEST(FamilySource, LeavesOutNamesWithAnAtSignAnywhere) {
+    const FixedFamilySource source({u"@IPAGothic"_s, u"IPA@Gothic"_s, u"IPAGothic@"_s, u"IPAGothic"_s, u"IPAGothic"_s});
+    EXPECT_EQ(Reported(source), (QStringList{u"IPAGothic"_s, u"IPAGothic"_s}));
+}
+
+TEST(LocaleLanguage, IsTheLanguageOfTheFirstLocaleVariableSet) {
+    const struct {
+        const char* all;
+        const char* messages;
+        const char* lang;
+        const char* language;
+    } cases[] = {
+        {"", "", "ja_JP.UTF-8", "ja"}, {"", "de_DE@euro", "ja_JP.UTF-8", "de"},
+        {"C", "de_DE", "ja_JP", ""},   {"", "", "C.UTF-8", ""},
+        {"", "", "POSIX", ""},         {"", "", "", ""},
+        {"pt_BR", "", "", "pt"},
+    };
+    const QByteArray saved[] = {qgetenv("LC_ALL"), qgetenv("LC_MESSAGES"), qgetenv("LANG")};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.all << "|" << c.messages << "|" << c.lang);
+        qputenv("LC_ALL", c.all);
+        qputenv("LC_MESSAGES", c.messages);
+        qputenv("LANG", c.lang);
+        EXPECT_EQ(LocaleLanguage(), QString::fromLatin1(c.language));
+    }
+    qputenv("LC_ALL", saved[0]);
+    qputenv("LC_MESSAGES", saved[1]);
+    qputenv("LANG", saved[2]);
+}
+
+}  // namespace
+}  // namespace tarvel::ui
