@@ -45,9 +45,16 @@ QLineEdit* MakeEdit(QWidget* parent, const char* name, const QFont& font, const 
     // QLineEdit's default limit of 32767 units would silently cut long lists
     // (and could split a surrogate pair); the fields take any length.
     edit->setMaxLength(std::numeric_limits<int>::max());
-    // A flat one-pixel border instead of the style's sunken frame.
-    edit->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid palette(shadow); background: palette(base); }"));
     return edit;
+}
+
+// The colour of the fields' flat borders: halfway between the field and its
+// text, so that it stands out from the field in light and dark palettes
+// alike (palette(shadow) all but vanishes on some dark fields).
+QColor BorderColour(const QPalette& palette) {
+    const QColor base = palette.color(QPalette::Base);
+    const QColor text = palette.color(QPalette::Text);
+    return QColor((base.red() + text.red()) / 2, (base.green() + text.green()) / 2, (base.blue() + text.blue()) / 2);
 }
 
 // The main window is a frame to assistive technology (AT-SPI "frame"), as
@@ -104,6 +111,7 @@ TForm1::TForm1(const FontFamilySource& fonts, TypeAhead::Clock clock, QWidget* p
     setTabOrder(Edit2, Edit3);
     setTabOrder(Edit3, ComboBox1);
 
+    ApplyFieldBorders();
     DescribeControls();
     Button1->installEventFilter(this);
     Edit2->installEventFilter(this);
@@ -222,6 +230,22 @@ void TForm1::ListEdit2() {
 }
 
 void TForm1::ComboBox1Click() { SetFaceName(ComboBox1->itemText(ComboBox1->currentIndex())); }
+
+void TForm1::ApplyFieldBorders() {
+    // A flat one-pixel border instead of the style's sunken frame.
+    const QString sheet = QStringLiteral("QLineEdit { border: 1px solid %1; background: palette(base); }")
+                              .arg(BorderColour(palette()).name());
+    for (QLineEdit* edit : {Edit1, Edit2, Edit3}) {
+        edit->setStyleSheet(sheet);
+    }
+}
+
+void TForm1::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) {
+        ApplyFieldBorders();
+    }
+}
 
 void TForm1::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);

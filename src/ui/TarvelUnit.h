@@ -46,6 +46,7 @@ public:
     QLineEdit* Edit3 = nullptr;
 
 protected:
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -53,6 +54,7 @@ protected:
 private:
     // Sets Edit2's font to the face of the family `faceName`; empty: no change.
     void SetFaceName(const QString& faceName);
+    void ApplyFieldBorders();
     void DescribeControls();
     void DescribeEdit2();
 

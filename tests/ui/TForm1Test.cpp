@@ -12,10 +12,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTest>
 #include <QTextDocument>
 #include <QToolTip>
+#include <cmath>
 #include <memory>
+#include <optional>
 
 #include "ErrorPresentation.h"
 #include "FontFamilies.h"
@@ -362,6 +365,57 @@ TEST(TForm1, CharactersTheChosenFamilyLacksComeInColour) {
         // The family's own glyphs still win.
         EXPECT_EQ(DrawnCodePoints(u"A"_s, form.Edit2->font(), 1, nullptr).front().family, family);
     }
+}
+
+// WCAG's relative luminance, and the contrast ratio of two colours.
+double Luminance(const QColor& c) {
+    const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+double Contrast(const QColor& a, const QColor& b) {
+    const double la = Luminance(a);
+    const double lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+TEST(TForm1, FieldBordersStandOutInLightAndDarkPalettes) {
+    QPalette fusionDark;  // the dark Fusion palette that applications commonly set
+    fusionDark.setColor(QPalette::Window, QColor(53, 53, 53));
+    fusionDark.setColor(QPalette::WindowText, Qt::white);
+    fusionDark.setColor(QPalette::Base, QColor(42, 42, 42));
+    fusionDark.setColor(QPalette::Text, Qt::white);
+    fusionDark.setColor(QPalette::Button, QColor(53, 53, 53));
+    fusionDark.setColor(QPalette::ButtonText, Qt::white);
+    fusionDark.setColor(QPalette::Shadow, QColor(20, 20, 20));
+    const QString savedStyle = QApplication::style()->name();
+    const QPalette savedPalette = QApplication::palette();
+    const struct {
+        const char* name;
+        const char* style;
+        std::optional<QPalette> palette;  // none: the style's own
+    } cases[] = {
+        {"default", "Fusion", std::nullopt},
+        {"Fusion, dark palette", "Fusion", fusionDark},
+        {"Adwaita-Dark", "Adwaita-Dark", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStyle* style = QApplication::setStyle(QString::fromLatin1(c.style));
+        ASSERT_NE(style, nullptr) << "is adwaita-qt6 installed?";
+        QApplication::setPalette(c.palette.value_or(style->standardPalette()));
+        Window w;
+        w.form.show();
+        for (QLineEdit* edit : {w.form.Edit1, w.form.Edit2, w.form.Edit3}) {
+            SCOPED_TRACE(edit->objectName().toStdString());
+            const QImage image = edit->grab().toImage();
+            const QColor border = image.pixelColor(0, image.height() / 2);
+            const QColor field = image.pixelColor(image.width() - 3, 2);
+            EXPECT_GE(Contrast(border, field), 3.0)
+                << border.name().toStdString() << " on " << field.name().toStdString();
+        }
+    }
+    QApplication::setStyle(savedStyle);
+    QApplication::setPalette(savedPalette);
 }
 
 TEST(TForm1, DrawsTheSampleEmojiInColour) {
