@@ -2,10 +2,12 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 
 #include "Application.h"
 #include "FontFamilies.h"
+#include "GlyphSources.h"
 #include "TarvelUnit.h"
 
 namespace {
@@ -18,12 +20,18 @@ QString EmojiList(std::int64_t n) {
     return list;
 }
 
+// The family chosen on both sides; what it lacks, the emoji, comes from the
+// colour emoji family.
+const QString kChosen = QStringLiteral("DejaVu Sans");
+
 // The whole handler (Edit2, the read-back and Edit3's listing), then painting
 // Edit2: the same text that the bare field below sets and paints.
 void BM_Button1Click(benchmark::State& state) {
-    const tarvel::ui::FixedFamilySource noFonts({});
-    tarvel::ui::TForm1 form(noFonts);
+    const tarvel::ui::FixedFamilySource fonts({kChosen});
+    tarvel::ui::TForm1 form(fonts);
     form.show();
+    form.ComboBox1->setCurrentIndex(0);
+    form.ComboBox1Click();
     form.Edit1->setText(EmojiList(state.range(0)));
     for (auto _ : state) {
         form.Button1Click();
@@ -37,7 +45,8 @@ void BM_Button1Click(benchmark::State& state) {
 // What any program pays to show the same text in the same field.
 void BM_BareLineEdit(benchmark::State& state) {
     QLineEdit edit;
-    QFont font(QStringLiteral("Tahoma"));
+    QFont font;
+    font.setFamilies({kChosen, tarvel::ui::FixedFamilySource({}).ColourEmojiFamily()});
     font.setPixelSize(40);
     edit.setFont(font);
     edit.setMaxLength(std::numeric_limits<int>::max());
@@ -57,8 +66,38 @@ void BM_BareLineEdit(benchmark::State& state) {
     }
 }
 
+// The Edit2 tooltip for its first 64 code points, names and drawing families
+// included, as it is built when the pointer rests on the field.
+void BM_GlyphSourceToolTip(benchmark::State& state) {
+    const tarvel::ui::FixedFamilySource fonts({kChosen});
+    tarvel::ui::TForm1 form(fonts);
+    form.ComboBox1->setCurrentIndex(0);
+    form.ComboBox1Click();
+    // The sample's three emoji over and over, or (distinct) 64 different ones.
+    const bool distinct = state.range(1) != 0;
+    QString text;
+    for (std::int64_t i = 0; i < state.range(0); ++i) {
+        static constexpr char32_t kSample[] = {0x1F6BA, 0x1F6AB, 0x1F52F};
+        const char32_t value = distinct ? static_cast<char32_t>(0x1F600 + i) : kSample[i % 3];
+        text += QString::fromUcs4(&value, 1);
+    }
+    QString tip;
+    for (auto _ : state) {
+        tip = tarvel::ui::GlyphSourceToolTip(text, form.Edit2->font(), true);
+        benchmark::DoNotOptimize(tip.data());
+    }
+    if (!tip.contains(distinct ? QStringLiteral("GRINNING FACE") : QStringLiteral("WOMENS SYMBOL"))) {
+        state.SkipWithError("the tooltip names no character");
+    }
+}
+
 }  // namespace
 
+BENCHMARK(BM_GlyphSourceToolTip)
+    ->ArgNames({"n", "distinct"})
+    ->Args({64, 0})
+    ->Args({64, 1})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Button1Click)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareLineEdit)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 

@@ -20,6 +20,7 @@ trap 'tarvel_stop_started; rm -rf "$work"' EXIT
 # -- conversion core and tarvel-units against Python one-liners
 bench/core_vs_python.py "$build" >"$work/core.txt"
 bench/units_vs_python.py "$build/src/tarvel-units" "$runs" >"$work/units.txt"
+taskset -c 0 bench/units_vs_python.py "$build/src/tarvel-units" "$runs" >"$work/units1.txt"
 
 # -- Button1 against a bare QLineEdit, offscreen
 export XDG_RUNTIME_DIR="$work/xdg"
@@ -47,7 +48,9 @@ b1k=$(ui_median BM_Button1Click/1000)
 b10k=$(ui_median BM_Button1Click/10000)
 l1k=$(ui_median BM_BareLineEdit/1000)
 l10k=$(ui_median BM_BareLineEdit/10000)
-families=$(fc-list : family | sort -u | wc -l)
+tip64=$(ui_median BM_GlyphSourceToolTip/n:64/distinct:0)
+tip64d=$(ui_median BM_GlyphSourceToolTip/n:64/distinct:1)
+families=$(fc-list : family | tr ',' '\n' | sort -u | wc -l)
 
 mkdir -p docs
 {
@@ -78,7 +81,20 @@ mkdir -p docs
     echo "| 1000 | $b1k | $l1k | $(ratio "$b1k" "$l1k") |"
     echo "| 10000 | $b10k | $l10k | $(ratio "$b10k" "$l10k") |"
     echo
-    echo "Goal: at most 1.10×. Both sides lay out and paint the same colour emoji; that cost is Qt's."
+    echo "Goal: at most 1.10×. Both sides ask for DejaVu Sans and take the emoji from the colour emoji"
+    echo "family; laying out and painting them is Qt's cost."
+    echo
+    echo "## Edit2 tooltip"
+    echo
+    echo "Building the tooltip for 64 emoji, names and drawing families included (goal: under 5 ms):"
+    echo
+    echo "| text | build (ms) |"
+    echo "|---|---:|"
+    echo "| the sample's three emoji, over and over | $tip64 |"
+    echo "| 64 different emoji (U+1F600 to U+1F63F) | $tip64d |"
+    echo
+    echo "Each distinct code point is shaped once; laying out a colour emoji makes FreeType decode its"
+    echo "PNG bitmap, about 0.15 ms each here, which bounds the second row."
     echo
     echo "## Conversion core against a Python one-liner"
     echo
@@ -92,7 +108,12 @@ mkdir -p docs
     cat "$work/units.txt"
     echo '```'
     echo
-    echo "Goal: at least 50× at 10^6 items, and linear growth."
+    echo "Goals: at least 60× the Python one-liner, at most 4× the time of cat over the same bytes,"
+    echo "and a peak RSS of at most 2× the input line, at 10^6 items. On one core (taskset -c 0):"
+    echo
+    echo '```'
+    cat "$work/units1.txt"
+    echo '```'
     echo
     echo "## Reproduce"
     echo

@@ -1,12 +1,12 @@
 # Sourced by run.sh and test.sh: installs missing Debian packages.
 
 # The packages that building and running the program needs.
-TARVEL_RUN_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libfontconfig-dev libicu-dev
-                     libqt6svg6 qt6-wayland fontconfig fonts-noto-color-emoji fonts-ipafont-gothic)
+TARVEL_RUN_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libfontconfig-dev libicu-dev libxcb1-dev
+                     libqt6svg6 qt6-wayland librsvg2-bin qt6-tools-dev qt6-l10n-tools qt6-translations-l10n fontconfig fonts-noto-color-emoji fonts-ipafont-gothic)
 
 # What the tests, the fuzzer and the benchmark need on top.
 TARVEL_TEST_PACKAGES=(googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
-                      libxcb1-dev xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick adwaita-qt6 fonts-dejavu-core desktop-file-utils appstream
+                      xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick adwaita-qt6 fonts-dejavu-core desktop-file-utils appstream
                       strace lintian python3 time)
 
 tarvel_die() {

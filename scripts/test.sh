@@ -56,10 +56,21 @@ lintian --fail-on error "$deb" >/dev/null 2>&1 || tarvel_die "lintian reports er
     || tarvel_die "lintian reports that $deb is not built hardened"
 root="$work/root"
 dpkg -x "$deb" "$root"
-for f in usr/bin/tarvel usr/bin/tarvel-units usr/share/applications/tarvel.desktop \
-         usr/share/icons/hicolor/scalable/apps/tarvel.svg usr/share/metainfo/org.tarvel.Tarvel.metainfo.xml; do
+for f in usr/bin/tarvel usr/bin/tarvel-units usr/share/applications/org.tarvel.Tarvel.desktop \
+         usr/share/icons/hicolor/scalable/apps/org.tarvel.Tarvel.svg \
+         usr/share/icons/hicolor/symbolic/apps/org.tarvel.Tarvel-symbolic.svg \
+         usr/share/metainfo/org.tarvel.Tarvel.metainfo.xml; do
     [ -e "$root/$f" ] || tarvel_die "the package lacks /$f"
 done
+for size in 16 24 32 48 64 128 256; do
+    png=$root/usr/share/icons/hicolor/${size}x${size}/apps/org.tarvel.Tarvel.png
+    [ "$(identify -format '%wx%h' "$png" 2>/dev/null)" = "${size}x${size}" ] || tarvel_die "the package lacks a ${size} px icon"
+done
+desktop-file-validate "$root/usr/share/applications/org.tarvel.Tarvel.desktop" \
+    || tarvel_die "the packaged desktop file is invalid"
+appstreamcli validate --pedantic --no-net "$root/usr/share/metainfo/org.tarvel.Tarvel.metainfo.xml" \
+    | tee "$work/appstream.log"
+! grep -E '^[EW]: ' "$work/appstream.log" >/dev/null || tarvel_die "the packaged metainfo has warnings"
 [ "$("$root/usr/bin/tarvel-units" --version)" = "tarvel-units 1.0.0.0" ] || tarvel_die "installed --version is wrong"
 [ "$("$root/usr/bin/tarvel-units" '#$1F6BA#$1F6AB')" = '#$D83D#$DEBA#$D83D#$DEAB' ] \
     || tarvel_die "the installed tarvel-units converts wrongly"

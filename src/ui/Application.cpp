@@ -1,7 +1,11 @@
 #include "Application.h"
 
+#include <QCoreApplication>
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QString>
+#include <QTranslator>
 #include <cstdio>
 #include <cstdlib>
 
@@ -16,12 +20,34 @@ namespace {
 void StartupMessageHandler(QtMsgType type, const QMessageLogContext&, const QString& message) {
     std::fprintf(stderr, "%s\n", qPrintable(message));
     if (type == QtFatalMsg) {
+        // Before the application exists, so no translation can be loaded yet.
         std::fputs("tarvel: cannot open the window: no usable display\n", stderr);
         std::_Exit(1);
     }
 }
 
 }  // namespace
+
+void LoadTranslations() {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app == nullptr) {
+        return;
+    }
+    const QLocale locale = QLocale::system();
+    auto* own = new QTranslator(app);
+    if (own->load(locale, QStringLiteral("tarvel"), QStringLiteral("_"), QStringLiteral(":/tarvel/i18n"))) {
+        QCoreApplication::installTranslator(own);
+    } else {
+        delete own;
+    }
+    auto* qt = new QTranslator(app);
+    if (qt->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                 QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(qt);
+    } else {
+        delete qt;
+    }
+}
 
 void PrepareDisplayEnvironment() {
     // QT_ENABLE_HIGHDPI_SCALING=0 alone does not stop the explicit factors.
@@ -40,22 +66,31 @@ bool HasDisplay() {
 
 std::unique_ptr<QApplication> StartApplication(char* programPath) {
     PrepareDisplayEnvironment();
-    if (!HasDisplay()) {
-        std::fputs("tarvel: no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set)\n", stderr);
-        return nullptr;
-    }
-    const QtMessageHandler previous = qInstallMessageHandler(&StartupMessageHandler);
-    // QApplication keeps references to these for its whole life.
     static char fallbackName[] = "tarvel";
     static char* qtArgv[] = {programPath != nullptr ? programPath : fallbackName, nullptr};
     static int qtArgc = 1;
+    if (!HasDisplay()) {
+        // No window, but the message in the user's language all the same.
+        const QCoreApplication core(qtArgc, qtArgv);
+        LoadTranslations();
+        const QString message = QCoreApplication::translate(
+            "Application", "tarvel: no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set)");
+        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+        return nullptr;
+    }
+    const QtMessageHandler previous = qInstallMessageHandler(&StartupMessageHandler);
+    // QApplication keeps references to qtArgc and qtArgv for its whole life.
     auto app = std::make_unique<QApplication>(qtArgc, qtArgv);
     qInstallMessageHandler(previous);
 
+    LoadTranslations();
     QApplication::setApplicationName(QStringLiteral("Tarvel"));
     QApplication::setApplicationVersion(QStringLiteral(TARVEL_VERSION));
-    QApplication::setDesktopFileName(QStringLiteral("tarvel"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/tarvel/tarvel.svg")));
+    QApplication::setDesktopFileName(QStringLiteral("org.tarvel.Tarvel"));
+    // The installed theme icon, at every size the theme has; the embedded
+    // one where none is installed (a build that runs from its tree).
+    QApplication::setWindowIcon(
+        QIcon::fromTheme(QStringLiteral("org.tarvel.Tarvel"), QIcon(QStringLiteral(":/tarvel/org.tarvel.Tarvel.svg"))));
     return app;
 }
 

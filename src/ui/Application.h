@@ -14,6 +14,12 @@ void PrepareDisplayEnvironment();
 /// (or none) while neither DISPLAY nor WAYLAND_DISPLAY is set.
 bool HasDisplay();
 
+/// Installs the program's translation for the user's locale
+/// (QLocale::system()), embedded in the program, and Qt's own "qtbase"
+/// translation where it is installed, into the running application. Leaves
+/// the English texts where there is none.
+void LoadTranslations();
+
 /// Prepares the environment and creates the application with Tarvel's name,
 /// version and icon. The program takes no command line: Qt is given the
 /// program name alone (`programPath`, argv[0]; may be null), so that none of

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QGlyphRun>
+#include <QHash>
 #include <QRawFont>
 #include <QStringList>
 #include <QTextLayout>
@@ -14,8 +15,6 @@
 namespace tarvel::ui {
 
 namespace {
-
-QString Tr(const char* text) { return QCoreApplication::translate("GlyphSources", text); }
 
 QString CodePointName(char32_t value) { return QString::fromStdString(CodePointLabel(value)); }
 
@@ -38,39 +37,58 @@ qsizetype ForEachCodePointUpTo(const QString& text, int limit, OnCodePoint&& onC
     return std::max<qsizetype>(0, count - limit);
 }
 
-QString MoreLine(qsizetype remaining) { return Tr("… and %1 more").arg(remaining); }
+QString MoreLine(qsizetype remaining) {
+    return QCoreApplication::translate("GlyphSources", "… and %1 more").arg(remaining);
+}
 
 }  // namespace
 
 QList<DrawnCodePoint> DrawnCodePoints(const QString& text, const QFont& font, int limit, qsizetype* remaining) {
-    struct Span {
-        char32_t value;
-        qsizetype index;
-        int length;
-    };
-    QList<Span> spans;
-    const qsizetype left = ForEachCodePointUpTo(text, limit, [&spans](char32_t value, qsizetype index, int length) {
-        spans.append({value, index, length});
-    });
+    QList<char32_t> values;
+    const qsizetype left =
+        ForEachCodePointUpTo(text, limit, [&values](char32_t value, qsizetype, int) { values.append(value); });
     if (remaining != nullptr) {
         *remaining = left;
     }
     QList<DrawnCodePoint> drawn;
-    if (spans.isEmpty()) {
+    if (values.isEmpty()) {
         return drawn;
     }
-    // Shape only the described prefix: a long text would cost a full layout.
-    const QString prefix = text.left(spans.back().index + spans.back().length);
-    QTextLayout layout(prefix, font);
+    // Each distinct code point is shaped once, apart from the others: laying
+    // out a colour emoji makes FreeType decode its PNG bitmap every time, and
+    // Qt picks a font for each character on its own anyway. A space between
+    // them keeps a mark or a selector from joining its neighbour.
+    QHash<char32_t, QString> families;
+    QList<char32_t> distinct;
+    for (const char32_t value : values) {
+        if (!families.contains(value)) {
+            families.insert(value, QString());
+            distinct.append(value);
+        }
+    }
+    QString sample;
+    QList<qsizetype> starts;
+    for (const char32_t value : distinct) {
+        if (!sample.isEmpty()) {
+            sample += u' ';
+        }
+        starts.append(sample.size());
+        sample += QString::fromUcs4(&value, 1);
+    }
+    QTextLayout layout(sample, font);
     layout.beginLayout();
     QTextLine line = layout.createLine();
     if (line.isValid()) {
         line.setLineWidth(1e9);
     }
     layout.endLayout();
-    for (const Span& span : spans) {
-        const QList<QGlyphRun> runs = layout.glyphRuns(static_cast<int>(span.index), span.length);
-        drawn.append({span.value, runs.isEmpty() ? QString() : runs.front().rawFont().familyName()});
+    for (qsizetype i = 0; i < distinct.size(); ++i) {
+        const int length = distinct[i] > 0xFFFF ? 2 : 1;
+        const QList<QGlyphRun> runs = layout.glyphRuns(static_cast<int>(starts[i]), length);
+        families[distinct[i]] = runs.isEmpty() ? QString() : runs.front().rawFont().familyName();
+    }
+    for (const char32_t value : values) {
+        drawn.append({value, families.value(value)});
     }
     return drawn;
 }
@@ -103,7 +121,8 @@ QString GlyphSourceToolTip(const QString& text, const QFont& font, bool familyCh
     qsizetype nameWidth = 0;
     bool marked = false;
     for (const DrawnCodePoint& d : drawn) {
-        Row row{CodePointName(d.value), UnicodeName(d.value), d.family.isEmpty() ? Tr("(no glyph)") : d.family,
+        Row row{CodePointName(d.value), UnicodeName(d.value),
+                d.family.isEmpty() ? QCoreApplication::translate("GlyphSources", "(no glyph)") : d.family,
                 d.family.compare(asked, Qt::CaseInsensitive) != 0};
         codeWidth = std::max(codeWidth, row.code.size());
         nameWidth = std::max(nameWidth, row.name.size());
@@ -123,8 +142,11 @@ QString GlyphSourceToolTip(const QString& text, const QFont& font, bool familyCh
         lines.append(MoreLine(remaining));
     }
     if (marked) {
-        lines.append(familyChosen ? Tr("* drawn in place of the chosen family \"%1\"").arg(asked)
-                                  : Tr("* no family is chosen; the field asks for \"%1\"").arg(asked));
+        lines.append(
+            familyChosen
+                ? QCoreApplication::translate("GlyphSources", "* drawn in place of the chosen family \"%1\"").arg(asked)
+                : QCoreApplication::translate("GlyphSources", "* no family is chosen; the field asks for \"%1\"")
+                      .arg(asked));
     }
     return lines.join(u'\n');
 }
