@@ -96,7 +96,7 @@ void WrapLongText(QMessageBox& box) {
     const int height = static_cast<int>(std::ceil(view->document()->size().height())) + margins;
     view->setFixedSize(widest + view->verticalScrollBar()->sizeHint().width(),
                        std::min(height, available.height() / 2));
-    grid->replaceWidget(label, view);
+    delete grid->replaceWidget(label, view);  // the label's old layout item is ours to delete
     label->hide();
 }
 
