@@ -1,6 +1,5 @@
 #include "ErrorPresentation.h"
 
-#include <xcb/xcb.h>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -18,13 +17,10 @@
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <cstdlib>
-#include <cstring>
-#include <memory>
 
 #include "CodePointList.h"
 #include "Messages.h"
+#include "X11Window.h"
 
 namespace tarvel::ui {
 
@@ -100,29 +96,6 @@ void WrapLongText(QMessageBox& box) {
     label->hide();
 }
 
-// An X11 window's caption as it is: Qt writes the application name in
-// place of an empty one, so clear both name properties by hand.
-void ShowCaptionAsIs(QWidget& window) {
-    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 == nullptr || !window.windowTitle().isEmpty()) {
-        return;
-    }
-    xcb_connection_t* connection = x11->connection();
-    const auto atom = [connection](const char* name) {
-        const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-            xcb_intern_atom_reply(connection,
-                                  xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
-                                  nullptr),
-            &std::free);
-        return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-    };
-    const auto id = static_cast<xcb_window_t>(window.winId());
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0, nullptr);
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, atom("_NET_WM_NAME"), atom("UTF8_STRING"), 8, 0,
-                        nullptr);
-    xcb_flush(connection);
-}
-
 }  // namespace
 
 void ShowErrorBox(const QString& message, QWidget* fallbackOwner) {
@@ -136,7 +109,9 @@ void ShowErrorBox(const QString& message, QWidget* fallbackOwner) {
     WrapLongText(box);
     box.setWindowModality(Qt::ApplicationModal);
     // Once the box is shown, when Qt has written its caption.
-    QTimer::singleShot(0, &box, [&box] { ShowCaptionAsIs(box); });
+    if (box.windowTitle().isEmpty()) {
+        QTimer::singleShot(0, &box, [&box] { X11ClearCaption(box); });
+    }
     box.exec();
 }
 

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTextDocument>
+#include <QTimer>
 #include <QToolTip>
 #include <algorithm>
 #include <limits>
@@ -19,12 +20,17 @@
 #include "ErrorPresentation.h"
 #include "FontFamilies.h"
 #include "GlyphSources.h"
+#include "X11Window.h"
 
 namespace tarvel::ui {
 
 namespace {
 
 constexpr char16_t kSampleList[] = u"#$1F6BA#$1F6AB#$1F52F";
+
+// How long, and how often, a newly shown window looks for its frame.
+constexpr int kFrameWatchMs = 2000;
+constexpr int kFrameWatchIntervalMs = 20;
 
 // Distance of the anchored controls to the right edge of the client area.
 constexpr int kRightMargin = 9;
@@ -256,23 +262,55 @@ void TForm1::resizeEvent(QResizeEvent* event) {
     }
 }
 
+QPoint TForm1::CentredFramePosition(QSize frame) const {
+    // Centred on the primary screen's full rectangle, not its work area, and
+    // never above or left of the virtual desktop.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) {
+        return frameGeometry().topLeft();
+    }
+    const QRect full = screen->geometry();
+    const QRect desktop = screen->virtualGeometry();
+    return {std::max(full.x() + (full.width() - frame.width()) / 2, desktop.x()),
+            std::max(full.y() + (full.height() - frame.height()) / 2, desktop.y())};
+}
+
+bool TForm1::CentreFrame() {
+    // The frame as the window manager reports it, else as Qt knows it.
+    const QMargins known(geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
+                         frameGeometry().right() - geometry().right(), frameGeometry().bottom() - geometry().bottom());
+    const std::optional<QMargins> reported = X11FrameExtents(*this);
+    const QMargins frame = reported.value_or(known);
+    if (frame.isNull() && !reported) {
+        return false;  // no frame known (yet)
+    }
+    const QPoint client = CentredFramePosition(size().grownBy(frame)) + QPoint(frame.left(), frame.top());
+    if (geometry().topLeft() != client) {
+        // move() places what Qt takes for the frame.
+        move(client - QPoint(known.left(), known.top()));
+    }
+    return true;
+}
+
 void TForm1::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (centred_) {
         return;
     }
     centred_ = true;
-    // Centre once on the primary screen's full rectangle, not its work area.
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (screen == nullptr) {
-        return;
-    }
-    const QRect full = screen->geometry();
-    const QRect desktop = screen->virtualGeometry();
-    const QSize frame = frameGeometry().size();
-    const int left = std::max(full.x() + (full.width() - frame.width()) / 2, desktop.x());
-    const int top = std::max(full.y() + (full.height() - frame.height()) / 2, desktop.y());
-    move(left, top);
+    // Centre once, at the first showing. A window manager's frame is not
+    // known yet: it is set once the window is managed, just after mapping.
+    // So look again for a moment, and centre the frame once it is known;
+    // without a window manager nothing changes.
+    move(CentredFramePosition(frameGeometry().size()));
+    auto* watch = new QTimer(this);
+    watch->setInterval(kFrameWatchIntervalMs);
+    connect(watch, &QTimer::timeout, this, [this, watch, ticks = 0]() mutable {
+        if (CentreFrame() || ++ticks * kFrameWatchIntervalMs >= kFrameWatchMs) {
+            watch->deleteLater();
+        }
+    });
+    watch->start();
 }
 
 }  // namespace tarvel::ui

@@ -60,6 +60,11 @@ private:
 
     const FontFamilySource& fonts_;
     QString colourFamily_;  // the installed colour emoji family, if any
+    // Where a frame of `frame` size goes when centred.
+    QPoint CentredFramePosition(QSize frame) const;
+    // Centres the window with its frame, once the frame is known; true then.
+    bool CentreFrame();
+
     bool centred_ = false;
 };
 
