@@ -7,7 +7,7 @@ TARVEL_RUN_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev lib
 # What the tests, the fuzzer and the benchmark need on top.
 TARVEL_TEST_PACKAGES=(googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
                       xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick adwaita-qt6 fonts-dejavu-core desktop-file-utils appstream
-                      openbox xfwm4 mutter dbus-daemon strace lintian python3 time)
+                      openbox xfwm4 mutter weston dbus-daemon at-spi2-core python3-pyatspi strace lintian python3 time)
 
 tarvel_die() {
     echo "tarvel: $*" >&2

@@ -70,6 +70,8 @@ TEST(RunHandler, ShowsTheErrorInACriticalPlainTextBoxAndGoesOn) {
     EXPECT_EQ(seen.title, ApplicationTitle());
     EXPECT_TRUE(seen.modal);
     EXPECT_EQ(seen.owner, &owner);
+    EXPECT_TRUE(seen.accessibleModal);
+    EXPECT_EQ(seen.accessibleDescription, seen.text);
     EXPECT_EQ(seen.shownText, seen.text);
     EXPECT_TRUE(seen.textFits);
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -53,6 +54,8 @@ struct SeenBox {
     QString shownText;      // what its label or text view holds
     bool textFits = false;  // no part of it runs past the edge
     Qt::TextInteractionFlags textInteraction;
+    bool accessibleModal = false;  // what assistive technology is told
+    QString accessibleDescription;
 };
 
 /// Runs `action`, catching each modal message box it shows: records what the
@@ -75,6 +78,10 @@ inline SeenBox WatchErrorBoxes(const std::function<void()>& action) {
         seen.modal = box->isModal();
         seen.owner = box->parentWidget();
         seen.frame = box->frameGeometry();
+        if (QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(box)) {
+            seen.accessibleModal = accessible->state().modal;
+            seen.accessibleDescription = accessible->text(QAccessible::Description);
+        }
         if (const auto* view = box->findChild<QTextEdit*>(QStringLiteral("tarvel_msgbox_text"))) {
             seen.shownText = view->toPlainText();
             seen.textFits = view->document()->idealWidth() <= view->viewport()->width();
