@@ -91,8 +91,23 @@ void BM_GlyphSourceToolTip(benchmark::State& state) {
     }
 }
 
+// Building the window: with the installed families (fontconfig), or with
+// none, as the start-up baseline builds it.
+void BM_BuildForm(benchmark::State& state) {
+    const bool installed = state.range(0) != 0;
+    const tarvel::ui::FontconfigFamilySource fontconfig;
+    const tarvel::ui::FixedFamilySource none({});
+    int listed = 0;
+    for (auto _ : state) {
+        const tarvel::ui::TForm1 form(installed ? static_cast<const tarvel::ui::FontFamilySource&>(fontconfig) : none);
+        listed = form.ComboBox1->count();
+    }
+    state.counters["families"] = listed;
+}
+
 }  // namespace
 
+BENCHMARK(BM_BuildForm)->ArgName("installed")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GlyphSourceToolTip)
     ->ArgNames({"n", "distinct"})
     ->Args({64, 0})

@@ -50,6 +50,8 @@ l1k=$(ui_median BM_BareLineEdit/1000)
 l10k=$(ui_median BM_BareLineEdit/10000)
 tip64=$(ui_median BM_GlyphSourceToolTip/n:64/distinct:0)
 tip64d=$(ui_median BM_GlyphSourceToolTip/n:64/distinct:1)
+form0=$(ui_median BM_BuildForm/installed:0)
+form1=$(ui_median BM_BuildForm/installed:1)
 families=$(fc-list : family | tr ',' '\n' | sort -u | wc -l)
 
 mkdir -p docs
@@ -69,7 +71,8 @@ mkdir -p docs
     echo "| same form, no font enumeration (baseline) | $static_ms | 1.00 | $static_rss | 1.00 |"
     echo "| bare empty Qt window | $empty_ms | $(ratio "$empty_ms" "$static_ms") | $empty_rss | $(ratio "$empty_rss" "$static_rss") |"
     echo
-    echo "Goal: tarvel at most 1.10× the baseline in both columns."
+    echo "Goal: tarvel at most 1.10× the baseline in both columns. Building the window alone"
+    echo "(offscreen) takes $form1 ms with every installed family listed, against $form0 ms with none."
     echo
     echo "## Button1 against a bare QLineEdit (offscreen, colour emoji)"
     echo
