@@ -96,8 +96,8 @@ mkdir -p docs
     echo "| the sample's three emoji, over and over | $tip64 |"
     echo "| 64 different emoji (U+1F600 to U+1F63F) | $tip64d |"
     echo
-    echo "Each distinct code point is shaped once; laying out a colour emoji makes FreeType decode its"
-    echo "PNG bitmap, about 0.15 ms each here, which bounds the second row."
+    echo "Each distinct code point is shaped once, apart from the others. Shaping the whole text instead"
+    echo "took 11.4 ms for the first row: Qt's layout had FreeType decode every colour emoji's PNG again."
     echo
     echo "## Conversion core against a Python one-liner"
     echo

@@ -34,22 +34,33 @@ tarvel_start_xvfb() {
     return 1
 }
 
-# Waits (up to 20 s) until Edit2 (9,68 316x54) of the Form1 window holds
-# clearly coloured pixels, the emoji, and leaves the last screenshot in
-# SCREENSHOT. Fails when the program with PID exits first. Prints the count.
+# The number of clearly coloured pixels in Edit2 (9,68 316x54) of the Form1
+# WINDOW, from a screenshot left in SCREENSHOT; 0 when none could be taken.
+tarvel_edit2_coloured() {
+    local saturated=0
+    import -window "$1" "$2" 2>/dev/null || true
+    if [ -s "$2" ]; then
+        saturated=$(convert "$2" -crop 316x54+9+68 +repage -colorspace HSL -channel G -separate \
+            -threshold 50% -format '%[fx:mean*w*h]' info:)
+    fi
+    echo "${saturated%.*}"
+}
+
+# Waits (up to 20 s) until Edit2 holds the colour emoji (more than 200
+# coloured pixels), or with "none" as the fourth argument until it holds no
+# colour at all. Fails when the program with PID exits first. Prints the count.
 tarvel_wait_for_emoji() {
-    local window=$1 pid=$2 shot=$3 saturated=0 _
+    local window=$1 pid=$2 shot=$3 want=${4:-colour} saturated=0 _
     for _ in $(seq 40); do
         kill -0 "$pid" 2>/dev/null || { echo "the program exited" >&2; return 1; }
-        import -window "$window" "$shot" 2>/dev/null || true
-        if [ -s "$shot" ]; then
-            saturated=$(convert "$shot" -crop 316x54+9+68 +repage -colorspace HSL -channel G -separate \
-                -threshold 50% -format '%[fx:mean*w*h]' info:)
-            [ "${saturated%.*}" -gt 200 ] && { echo "${saturated%.*}"; return 0; }
+        saturated=$(tarvel_edit2_coloured "$window" "$shot")
+        if { [ "$want" = colour ] && [ "$saturated" -gt 200 ]; } || { [ "$want" = none ] && [ "$saturated" -eq 0 ]; }; then
+            echo "$saturated"
+            return 0
         fi
         sleep 0.5
     done
-    echo "Edit2 shows no colour emoji ($saturated saturated pixels)" >&2
+    echo "Edit2 does not show the ${want} expected ($saturated saturated pixels)" >&2
     return 1
 }
 

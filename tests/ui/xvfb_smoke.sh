@@ -46,4 +46,20 @@ xdotool mousemove --window "$window" 46 17 click 1
 # a loaded machine may take a while to draw.
 saturated=$(tarvel_wait_for_emoji "$window" "$tarvel_pid" "$out/tarvel-window.png") \
     || fail "after Button1; $(cat "$out/tarvel.log")"
+# With IPAGothic chosen, which lacks U+1F600, the grinning face comes from the
+# colour emoji family, not from the black-and-white one of DejaVu Sans.
+# First an empty list, so that Edit2 is seen to change. Then into Edit1 (a
+# click), the list, Tab to the chooser (Edit2, Edit3 and then ComboBox1 in the
+# tab order), type-ahead, and Button1 by mouse.
+xdotool mousemove --window "$window" 100 50 click 1 key ctrl+a BackSpace
+xdotool mousemove --window "$window" 46 17 click 1
+tarvel_wait_for_emoji "$window" "$tarvel_pid" "$out/tarvel-empty.png" none >/dev/null || fail "Edit2 was not emptied"
+xdotool mousemove --window "$window" 100 50 click 1 type '#$1F600'
+xdotool key Tab Tab Tab
+xdotool type IPAG
+xdotool mousemove --window "$window" 46 17 click 1
+grinning=$(tarvel_wait_for_emoji "$window" "$tarvel_pid" "$out/tarvel-ipagothic.png") \
+    || fail "U+1F600 with IPAGothic chosen is not in colour; $(cat "$out/tarvel.log")"
+
+echo "xvfb_smoke: U+1F600 with IPAGothic chosen: $grinning coloured pixels"
 echo "xvfb_smoke: window 334x161, $saturated coloured pixels in Edit2, screenshot $out/tarvel-window.png"

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Regenerates docs/screenshot.png: the window after Button1 on the sample
+# list, with the Edit2 tooltip showing, on Xvfb with the system's fonts.
+# Usage: tools/screenshot.sh [TARVEL_BINARY]   (default build/release/src/tarvel)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+tarvel=${1:-build/release/src/tarvel}
+. tests/ui/xvfb.sh
+tarvel_require_tools xdotool xsetroot import convert
+work=$(mktemp -d)
+tarvel_start_xvfb "$work/xvfb.log"
+xsetroot -solid white
+runtime=$(mktemp -d)
+chmod 700 "$runtime"
+XDG_RUNTIME_DIR=$runtime DBUS_SESSION_BUS_ADDRESS=disabled: QT_QPA_PLATFORM=xcb "$tarvel" >"$work/tarvel.log" 2>&1 &
+tarvel_pids+=($!)
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1)
+xdotool mousemove --window "$window" 46 17 click 1
+tarvel_wait_for_emoji "$window" "${tarvel_pids[-1]}" "$work/window.png" >/dev/null
+# Rest the pointer on Edit2 until its tooltip shows.
+xdotool mousemove --window "$window" 150 95
+sleep 2
+import -window root "$work/root.png"
+# The window (centred at 345,303 on the 1024x768 screen) and its tooltip below.
+convert "$work/root.png" -crop 679x465+345+303 +repage -trim +repage -bordercolor white -border 8 docs/screenshot.png
+rm -rf "$work"
+echo "wrote docs/screenshot.png"
