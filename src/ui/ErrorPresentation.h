@@ -21,9 +21,6 @@ private:
     std::string utf8_;
 };
 
-/// The message of the font chooser refusing an item.
-inline constexpr char16_t kCannotInsertLine[] = u"行を挿入できません";
-
 /// The application title for an executable path: the file name without its
 /// directory, cut before its first ".", every character after the first in
 /// lower case. "/x/AbcDef.exe" gives "Abcdef"; "a.b.exe" gives "a".

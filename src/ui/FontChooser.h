@@ -49,7 +49,7 @@ public:
 
     /// Inserts `item` after every entry that sorts before or equal to it,
     /// ignoring case. Returns false when the list did not take the item.
-    bool AddSorted(const QString& item);
+    [[nodiscard]] bool AddSorted(const QString& item);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

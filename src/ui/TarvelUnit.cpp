@@ -20,6 +20,7 @@
 #include "ErrorPresentation.h"
 #include "FontFamilies.h"
 #include "GlyphSources.h"
+#include "Messages.h"
 #include "X11Window.h"
 
 namespace tarvel::ui {
@@ -213,7 +214,7 @@ void TForm1::FormCreate() {
     colourFamily_ = fonts_.ColourEmojiFamily();
     fonts_.EnumFamilies([this](const QString& family) {
         if (!ComboBox1->AddSorted(family)) {
-            throw EWindowError(QString::fromUtf16(kCannotInsertLine));
+            throw EWindowError(QStringView(kCannotInsertLine).toString());
         }
     });
     // Selecting here never runs ComboBox1Click: only activated() does.

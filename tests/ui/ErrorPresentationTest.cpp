@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "CodePointList.h"
+#include "Messages.h"
 #include "UiTestSupport.h"
 
 namespace tarvel::ui {
@@ -94,8 +95,8 @@ TEST(RunHandler, WrapsALongItemAnywhereAndKeepsTheBoxOnTheScreen) {
 }
 
 TEST(RunHandler, ShowsOtherErrorsByTheirMessage) {
-    const SeenBox window =
-        WatchErrorBoxes([] { RunHandler(nullptr, [] { throw EWindowError(QString::fromUtf16(kCannotInsertLine)); }); });
+    const SeenBox window = WatchErrorBoxes(
+        [] { RunHandler(nullptr, [] { throw EWindowError(QStringView(kCannotInsertLine).toString()); }); });
     EXPECT_EQ(window.text, u"行を挿入できません."_s);
     const SeenBox other =
         WatchErrorBoxes([] { RunHandler(nullptr, [] { throw std::runtime_error("out of memory"); }); });

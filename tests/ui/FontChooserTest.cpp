@@ -100,7 +100,7 @@ TEST(FontChooser, TypeAheadSelectsByPrefixAndFallsBackToOneLetter) {
         qint64 now = 0;
         FontChooser chooser(nullptr, [&now] { return now; });
         for (const QString& e : entries) {
-            chooser.AddSorted(e);
+            ASSERT_TRUE(chooser.AddSorted(e));
         }
         chooser.setCurrentIndex(c.start);
         QSignalSpy clicks(&chooser, &QComboBox::activated);
@@ -128,7 +128,7 @@ TEST(FontChooser, TypeAheadTakesNonAsciiText) {
     qint64 now = 1000;
     FontChooser chooser(nullptr, [&now] { return now; });
     for (const QString& e : {QStringLiteral("IPAGothic"), QStringLiteral("IPAゴシック"), QStringLiteral("Émoji")}) {
-        chooser.AddSorted(e);
+        ASSERT_TRUE(chooser.AddSorted(e));
     }
     QTest::sendKeyEvent(QTest::Click, &chooser, Qt::Key_unknown, QStringLiteral("é"), Qt::NoModifier);
     EXPECT_EQ(chooser.currentText(), QStringLiteral("Émoji"));
