@@ -2,6 +2,8 @@
 // X display in DISPLAY, and reads its peak RSS at that moment.
 // Usage: tarvel_map_timer RUNS PROGRAM [ARGS...]
 // Prints one line per run, "<milliseconds> <peak RSS in KiB>", then the medians.
+// A run that maps no window within TARVEL_MAP_TIMEOUT_S seconds (30 by
+// default), or whose program exits first, fails the whole measurement.
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -9,11 +11,17 @@
 #include <unistd.h>
 #include <xcb/xcb.h>
 
+#include <poll.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 extern char** environ;
@@ -25,7 +33,18 @@ struct Run {
     long rssKiB;
 };
 
-bool TimeOneRun(char** program, Run& run) {
+// A whole positive number, or nothing.
+std::optional<long> PositiveNumber(const char* text) {
+    long value = 0;
+    const char* end = text + std::strlen(text);
+    const auto [stop, error] = std::from_chars(text, end, value);
+    if (error != std::errc() || stop != end || value <= 0) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+bool TimeOneRun(char** program, std::chrono::seconds timeout, Run& run) {
     xcb_connection_t* x = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(x) != 0) {
         std::fputs("map_timer: cannot connect to DISPLAY\n", stderr);
@@ -43,11 +62,19 @@ bool TimeOneRun(char** program, Run& run) {
         xcb_disconnect(x);
         return false;
     }
+    const auto deadline = start + timeout;
     bool mapped = false;
-    while (!mapped) {
-        std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> event(xcb_wait_for_event(x), &std::free);
+    bool exited = false;
+    int status = 0;
+    while (!mapped && !exited && std::chrono::steady_clock::now() < deadline && xcb_connection_has_error(x) == 0) {
+        std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> event(xcb_poll_for_event(x), &std::free);
         if (!event) {
-            break;
+            // Nothing yet: wait a little for the display, and see whether the
+            // program gave up.
+            pollfd display{xcb_get_file_descriptor(x), POLLIN, 0};
+            (void)poll(&display, 1, 10);
+            exited = waitpid(pid, &status, WNOHANG) == pid;
+            continue;
         }
         if ((event->response_type & 0x7F) == XCB_MAP_NOTIFY) {
             const auto* map = reinterpret_cast<const xcb_map_notify_event_t*>(event.get());
@@ -55,8 +82,15 @@ bool TimeOneRun(char** program, Run& run) {
         }
     }
     const auto end = std::chrono::steady_clock::now();
+    if (exited) {
+        std::fputs("map_timer: the program exited without mapping a window\n", stderr);
+        xcb_disconnect(x);
+        return false;
+    }
+    if (!mapped) {
+        std::fprintf(stderr, "map_timer: no window mapped within %lld s\n", static_cast<long long>(timeout.count()));
+    }
     kill(pid, SIGTERM);
-    int status = 0;
     struct rusage usage {};
     wait4(pid, &status, 0, &usage);
     xcb_disconnect(x);
@@ -68,16 +102,22 @@ bool TimeOneRun(char** program, Run& run) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3) {
-        std::fputs("usage: tarvel_map_timer RUNS PROGRAM [ARGS...]\n", stderr);
+    const std::optional<long> runs = argc >= 3 ? PositiveNumber(argv[1]) : std::nullopt;
+    if (!runs) {
+        std::fputs("usage: tarvel_map_timer RUNS PROGRAM [ARGS...]   (RUNS a whole number above 0)\n", stderr);
         return 2;
     }
-    const int runs = std::atoi(argv[1]);
+    const char* timeoutText = std::getenv("TARVEL_MAP_TIMEOUT_S");
+    const std::optional<long> timeout = timeoutText != nullptr ? PositiveNumber(timeoutText) : 30L;
+    if (!timeout) {
+        std::fputs("map_timer: TARVEL_MAP_TIMEOUT_S must be a whole number of seconds above 0\n", stderr);
+        return 2;
+    }
     std::vector<double> times;
     std::vector<long> rss;
-    for (int i = 0; i < runs; ++i) {
+    for (long i = 0; i < *runs; ++i) {
         Run run{};
-        if (!TimeOneRun(argv + 2, run)) {
+        if (!TimeOneRun(argv + 2, std::chrono::seconds(*timeout), run)) {
             std::fputs("map_timer: the program mapped no window\n", stderr);
             return 1;
         }

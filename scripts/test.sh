@@ -43,6 +43,7 @@ cmake --preset bench >/dev/null || tarvel_die "configuring the bench preset fail
 cmake --build --preset bench -j "$jobs" || tarvel_die "the bench build failed"
 build/bench/bench/tarvel_core_bench --benchmark_filter='/10000$' --benchmark_min_time=0.01 >/dev/null \
     || tarvel_die "a benchmark failed its result check"
+bash bench/check_map_timer.sh build/bench/bench/tarvel_map_timer || tarvel_die "the start-up timer misbehaves"
 
 echo "== Debian package: build, lintian, unpack into a scratch root and run"
 cmake --preset release >/dev/null || tarvel_die "configuring the release preset failed"
