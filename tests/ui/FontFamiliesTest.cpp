@@ -16,8 +16,9 @@ QStringList Reported(const FontFamilySource& source) {
     return names;
 }
 
-// The fixture's fonts: fonts-dejavu-core with its width and weight families
-// as second names, IPA Gothic with Japanese second names, Noto Color Emoji.
+// The fixture's fonts: fonts-dejavu-core, and fonts-dejavu-extra with its
+// width and weight families as second names; IPA Gothic with Japanese second
+// names; Noto Color Emoji.
 TEST(FontconfigFamilySource, ListsEveryNameOfEveryFontInEnglishAndTheUsersLanguage) {
     const QStringList always = {
         u"DejaVu Sans"_s,     u"DejaVu Sans Condensed"_s,  u"DejaVu Sans Light"_s, u"DejaVu Sans Mono"_s,
