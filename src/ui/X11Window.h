@@ -1,6 +1,6 @@
 // What Qt does not tell about a top-level window on X11, read and written
-// through the window's own X connection. Every function does nothing (or
-// returns nothing) on other platforms.
+// through the application's X connection (one per process). Every function
+// does nothing (or returns nothing) on other platforms.
 #pragma once
 
 #include <QMargins>
