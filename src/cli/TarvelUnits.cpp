@@ -131,7 +131,7 @@ void WriteListing(Output& out, std::u16string_view text) {
 struct Scratch {
     std::u16string decoded;
     std::u16string text;
-    std::array<char16_t, 8192> block;
+    std::array<char16_t, 8192> block{};
     bool named = false;  // --names has printed an input: the next needs a blank line
 };
 
@@ -343,7 +343,8 @@ int Run(int argc, char** argv) {
             return kExitUsage;
         }
     }
-    if (int{show} + int{names} + int{text} > 1) {
+    const std::array modes{show, names, text};
+    if (std::count(modes.begin(), modes.end(), true) > 1) {
         std::fprintf(stderr, "tarvel-units: --show, --names and --text cannot be combined\n%s", kHint);
         return kExitUsage;
     }

@@ -21,9 +21,9 @@ std::string NameOfKind(char32_t c, UCharNameChoice choice) {
         status = U_ZERO_ERROR;
         u_charName(static_cast<UChar32>(c), choice, name.data(), length + 1, &status);
         name.resize(static_cast<std::size_t>(length));
-        return U_SUCCESS(status) ? name : std::string();
+        return U_SUCCESS(status) != 0 ? name : std::string();
     }
-    return U_SUCCESS(status) ? std::string(buffer.data(), static_cast<std::size_t>(length)) : std::string();
+    return U_SUCCESS(status) != 0 ? std::string(buffer.data(), static_cast<std::size_t>(length)) : std::string();
 }
 
 }  // namespace
