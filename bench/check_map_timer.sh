@@ -10,7 +10,6 @@ fail() {
     exit 1
 }
 . "$(dirname "$0")/../tests/ui/xvfb.sh"
-tarvel_require_tools || fail "a tool is missing"
 work=$(mktemp -d)
 tarvel_start_xvfb "$work/xvfb.log" || fail "no X server"
 

@@ -210,12 +210,11 @@ int ConvertOne(Output& out, Scratch& scratch, Mode mode, std::string_view input,
                 out.EndLine();
             }
             scratch.named = true;
-            tarvel::ForEachCodePoint(shown, [&out](char32_t c, std::size_t, std::size_t) {
+            tarvel::ForEachCodePoint(shown, [&out](char32_t c) {
                 out.Write(tarvel::CodePointLabel(c));
                 out.Write(" ");
                 out.Write(tarvel::CharName(c));
                 out.EndLine();
-                return true;
             });
             return kExitOk;
         case Mode::kListing:

@@ -283,18 +283,16 @@ std::int32_t ParseCodePointItem(std::u16string_view item) { return ParseItem(ite
 namespace {
 
 template <class Char>
-char16_t* ListToUnits(std::basic_string_view<Char> list, char16_t* out) {
-    ForEachCodePointValue(
-        list, [&out](std::int32_t value) { out = detail::EncodeCodePointUTF16(static_cast<UCS4Char>(value), out); });
-    return out;
-}
-
-template <class Char>
 std::u16string ListToText(std::basic_string_view<Char> list) {
-    // Left uninitialised: a long list's pages are touched only as far as the
-    // text reaches, and each item is one write.
+    // No item yields more units than it has (two units need a value of
+    // 0x10000 or more, or a negative one, which take at least two units to
+    // write), hence the list's length bounds the text. The buffer is left uninitialised: a long
+    // list's pages are touched only as far as the text reaches.
     const auto buffer = std::make_unique_for_overwrite<char16_t[]>(list.size());
-    return std::u16string(buffer.get(), ListToUnits(list, buffer.get()));
+    char16_t* end = buffer.get();
+    ForEachCodePointValue(
+        list, [&end](std::int32_t value) { end = detail::EncodeCodePointUTF16(static_cast<UCS4Char>(value), end); });
+    return std::u16string(buffer.get(), end);
 }
 
 }  // namespace

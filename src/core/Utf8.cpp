@@ -4,14 +4,11 @@
 #include <cstdint>
 
 #include "KelmarUtils.h"
-#include "Surrogates.h"
+#include "Utf16.h"
 
 namespace tarvel {
 
 namespace {
-
-using detail::IsHighSurrogate;
-using detail::IsLowSurrogate;
 
 void AppendCodePoint(std::string& out, std::uint32_t cp) {
     if (cp < 0x80) {
@@ -37,18 +34,12 @@ std::string ToUtf8(std::u16string_view text, std::size_t* replaced) {
     std::size_t replacements = 0;
     std::string out;
     out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char16_t u = text[i];
-        if (IsHighSurrogate(u) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
-            AppendCodePoint(out, 0x10000 + ((std::uint32_t{u} - 0xD800) << 10) + (text[i + 1] - 0xDC00U));
-            ++i;
-        } else if (IsHighSurrogate(u) || IsLowSurrogate(u)) {
-            AppendCodePoint(out, 0xFFFD);
-            ++replacements;
-        } else {
-            AppendCodePoint(out, u);
-        }
-    }
+    ForEachCodePoint(text, [&](char32_t c) {
+        // What is left of the surrogates after pairing is unpaired.
+        const bool unpaired = c >= 0xD800 && c <= 0xDFFF;
+        AppendCodePoint(out, unpaired ? 0xFFFD : c);
+        replacements += unpaired ? 1 : 0;
+    });
     if (replaced != nullptr) {
         *replaced = replacements;
     }

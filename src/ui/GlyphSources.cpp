@@ -20,21 +20,20 @@ QString CodePointName(char32_t value) { return QString::fromStdString(CodePointL
 
 QString UnicodeName(char32_t value) { return QString::fromStdString(CharName(value)); }
 
-// Calls `onCodePoint(value, index, length)` for the first `limit` code points
-// of `text` and returns how many were left out.
-template <class OnCodePoint>
-qsizetype ForEachCodePointUpTo(const QString& text, int limit, OnCodePoint&& onCodePoint) {
+// The first `limit` code points of `text`, and in `remaining` how many were
+// left out.
+QList<char32_t> CodePointsUpTo(const QString& text, int limit, qsizetype* remaining) {
+    QList<char32_t> values;
     qsizetype count = 0;
     const std::u16string_view units(reinterpret_cast<const char16_t*>(text.utf16()),
                                     static_cast<std::size_t>(text.size()));
-    ForEachCodePoint(units, [&](char32_t value, std::size_t index, std::size_t length) {
-        if (count < limit) {
-            onCodePoint(value, static_cast<qsizetype>(index), static_cast<int>(length));
+    ForEachCodePoint(units, [&](char32_t value) {
+        if (count++ < limit) {
+            values.append(value);
         }
-        ++count;
-        return true;
     });
-    return std::max<qsizetype>(0, count - limit);
+    *remaining = std::max<qsizetype>(0, count - limit);
+    return values;
 }
 
 QString MoreLine(qsizetype remaining) {
@@ -44,9 +43,8 @@ QString MoreLine(qsizetype remaining) {
 }  // namespace
 
 QList<DrawnCodePoint> DrawnCodePoints(const QString& text, const QFont& font, int limit, qsizetype* remaining) {
-    QList<char32_t> values;
-    const qsizetype left =
-        ForEachCodePointUpTo(text, limit, [&values](char32_t value, qsizetype, int) { values.append(value); });
+    qsizetype left = 0;
+    const QList<char32_t> values = CodePointsUpTo(text, limit, &left);
     if (remaining != nullptr) {
         *remaining = left;
     }
@@ -94,9 +92,11 @@ QList<DrawnCodePoint> DrawnCodePoints(const QString& text, const QFont& font, in
 }
 
 QString CodePointNames(const QString& text, int limit) {
+    qsizetype left = 0;
     QStringList names;
-    const qsizetype left = ForEachCodePointUpTo(
-        text, limit, [&names](char32_t value, qsizetype, int) { names.append(UnicodeName(value)); });
+    for (const char32_t value : CodePointsUpTo(text, limit, &left)) {
+        names.append(UnicodeName(value));
+    }
     if (left > 0) {
         names.append(MoreLine(left));
     }

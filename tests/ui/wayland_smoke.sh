@@ -14,9 +14,8 @@ fail() {
     echo "wayland_smoke: $*" >&2
     exit 1
 }
-for tool in weston dbus-run-session /usr/libexec/at-spi-bus-launcher; do
-    command -v "$tool" >/dev/null || fail "$tool is missing"
-done
+. "$here/processes.sh"
+tarvel_require_tools weston dbus-run-session /usr/libexec/at-spi-bus-launcher || fail "a tool is missing"
 /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || fail "python3-pyatspi is missing"
 
 if [ -z "${TARVEL_IN_SESSION:-}" ]; then
@@ -24,31 +23,23 @@ if [ -z "${TARVEL_IN_SESSION:-}" ]; then
     exec env TARVEL_IN_SESSION=1 dbus-run-session -- "$0" "$@"
 fi
 
-pids=()
-cleanup() {
-    local pid
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-}
-trap cleanup EXIT
-
 runtime=$(mktemp -d)
 chmod 700 "$runtime"
 export XDG_RUNTIME_DIR=$runtime
 unset DISPLAY
 weston --backend=headless-backend.so --use-pixman --width=1024 --height=768 --socket=wayland-tarvel \
     --idle-time=0 >"$out/weston.log" 2>&1 &
-pids+=($!)
+tarvel_pids+=($!)
 for _ in $(seq 100); do [ -S "$runtime/wayland-tarvel" ] && break; sleep 0.1; done
 [ -S "$runtime/wayland-tarvel" ] || fail "weston did not start: $(tail -5 "$out/weston.log")"
 
 /usr/libexec/at-spi-bus-launcher --launch-immediately >"$out/atspi.log" 2>&1 &
-pids+=($!)
+tarvel_pids+=($!)
 
 WAYLAND_DISPLAY=wayland-tarvel QT_QPA_PLATFORM=wayland QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 \
     "$tarvel" >"$out/tarvel.log" 2>&1 &
 tarvel_pid=$!
-pids+=("$tarvel_pid")
+tarvel_pids+=("$tarvel_pid")
 
 timeout 120 /usr/bin/python3 "$here/atspi_drive.py" || fail "driving the window failed; $(tail -5 "$out/tarvel.log")"
 kill -0 "$tarvel_pid" 2>/dev/null || fail "tarvel is no longer running"

@@ -1,26 +1,14 @@
 # Sourced by the scripts that need a real X server. Starts Xvfb on a free
 # display with server resets off, waits until it answers, exports DISPLAY, and
-# kills everything recorded in tarvel_pids when the script exits.
+# (through processes.sh) kills everything recorded in tarvel_pids when the
+# script exits.
 # Usage: tarvel_require_tools TOOL...; tarvel_start_xvfb LOGFILE;
 #        tarvel_wait_for_emoji WINDOW PID SCREENSHOT; tarvel_wait_for_close_protocol WINDOW
-tarvel_pids=()
-tarvel_stop_started() {
-    local pid
-    for pid in "${tarvel_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-}
-trap tarvel_stop_started EXIT
-
-# Fails, naming the first missing one, unless every tool is on PATH.
-tarvel_require_tools() {
-    local tool
-    for tool in Xvfb xdpyinfo "$@"; do
-        command -v "$tool" >/dev/null || { echo "$tool is missing" >&2; return 1; }
-    done
-}
+. "$(dirname "${BASH_SOURCE[0]}")/processes.sh"
 
 tarvel_start_xvfb() {
     local displayfd display _
+    tarvel_require_tools Xvfb xdpyinfo || return 1
     exec {displayfd}<> <(:)
     # -noreset: the server must not reset between clients, or connections
     # made while it resets fail.
