@@ -84,14 +84,23 @@ void WrapLongText(QMessageBox& box) {
     view->setReadOnly(true);
     view->setAcceptRichText(false);
     view->setPlainText(box.text());
+    view->setFont(label->font());
     view->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    view->setLineWrapMode(QTextEdit::FixedPixelWidth);
+    view->setLineWrapColumnOrWidth(widest);
     view->setFrameShape(QFrame::NoFrame);
     view->viewport()->setAutoFillBackground(false);
     view->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    view->document()->setTextWidth(widest);
-    const int margins = 2 * (view->frameWidth() + static_cast<int>(view->document()->documentMargin()));
-    const int height = static_cast<int>(std::ceil(view->document()->size().height())) + margins;
+    // The height the text takes at that width, measured apart: the view's
+    // own document is laid out only once the view has its size.
+    QTextDocument measure;
+    measure.setDefaultFont(view->font());
+    measure.setDefaultTextOption(view->document()->defaultTextOption());
+    measure.setDocumentMargin(view->document()->documentMargin());
+    measure.setPlainText(box.text());
+    measure.setTextWidth(widest);
+    const int height = static_cast<int>(std::ceil(measure.size().height())) + 2 * view->frameWidth();
     view->setFixedSize(widest + view->verticalScrollBar()->sizeHint().width(),
                        std::min(height, available.height() / 2));
     delete grid->replaceWidget(label, view);  // the label's old layout item is ours to delete
