@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "CodePointList.h"
+#include "tarvel/CodePointList.h"
 
 namespace {
 

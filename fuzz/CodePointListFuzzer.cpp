@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "CodePointList.h"
-#include "KelmarUtils.h"
+#include "tarvel/CodePointList.h"
+#include "tarvel/KelmarUtils.h"
 
 // Names the failed condition before aborting, so that a crash report says
 // which property broke.

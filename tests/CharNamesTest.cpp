@@ -1,4 +1,4 @@
-#include "CharNames.h"
+#include "tarvel/CharNames.h"
 
 #include <gtest/gtest.h>
 

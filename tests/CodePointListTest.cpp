@@ -1,4 +1,4 @@
-#include "CodePointList.h"
+#include "tarvel/CodePointList.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "KelmarUtils.h"
 #include "TestText.h"
+#include "tarvel/KelmarUtils.h"
 
 namespace tarvel {
 namespace {

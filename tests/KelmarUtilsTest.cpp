@@ -1,4 +1,4 @@
-#include "KelmarUtils.h"
+#include "tarvel/KelmarUtils.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Utf8.h"
+#include "tarvel/Utf8.h"
 
 #include <gtest/gtest.h>
 

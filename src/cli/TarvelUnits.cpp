@@ -20,12 +20,13 @@
 #include <string_view>
 #include <vector>
 
-#include "CharNames.h"
-#include "CodePointList.h"
-#include "Messages.h"
+#include <unicode/utf16.h>
+
 #include "TarvelVersion.h"
-#include "Utf16.h"
-#include "Utf8.h"
+#include "tarvel/CharNames.h"
+#include "tarvel/CodePointList.h"
+#include "tarvel/Messages.h"
+#include "tarvel/Utf8.h"
 
 namespace {
 
@@ -210,12 +211,14 @@ int ConvertOne(Output& out, Scratch& scratch, Mode mode, std::string_view input,
                 out.EndLine();
             }
             scratch.named = true;
-            tarvel::ForEachCodePoint(shown, [&out](char32_t c) {
-                out.Write(tarvel::CodePointLabel(c));
+            for (std::size_t i = 0; i < shown.size();) {
+                UChar32 c = 0;
+                U16_NEXT(shown.data(), i, shown.size(), c);  // an unpaired surrogate stands for itself
+                out.Write(tarvel::CodePointLabel(static_cast<char32_t>(c)));
                 out.Write(" ");
-                out.Write(tarvel::CharName(c));
+                out.Write(tarvel::CharName(static_cast<char32_t>(c)));
                 out.EndLine();
-            });
+            }
             return kExitOk;
         case Mode::kListing:
         case Mode::kText:

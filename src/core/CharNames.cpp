@@ -1,4 +1,4 @@
-#include "CharNames.h"
+#include "tarvel/CharNames.h"
 
 #include <unicode/uchar.h>
 

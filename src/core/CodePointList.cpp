@@ -1,4 +1,4 @@
-#include "CodePointList.h"
+#include "tarvel/CodePointList.h"
 
 #include <algorithm>
 #include <array>
@@ -9,11 +9,11 @@
 #include <type_traits>
 #include <utility>
 
-#include "KelmarUtils.h"
-#include "Messages.h"
+#include <unicode/utf16.h>
+
+#include "EncodeUtf16.h"
 #include "NonspacingMarks.h"
-#include "Surrogates.h"
-#include "Utf8.h"
+#include "tarvel/Messages.h"
 
 namespace tarvel {
 
@@ -88,7 +88,7 @@ bool StepOverDelimiter(std::basic_string_view<Char> list, std::size_t& p, std::s
         return false;
     }
     ++p;
-    if (p < end && detail::IsLowSurrogate(Unit(list[p]))) {
+    if (p < end && U16_IS_TRAIL(Unit(list[p]))) {
         ++p;
     }
     while (p < end && Unit(list[p]) >= kFirstMark && IsNonspacingMark52(Unit(list[p]))) {
@@ -266,12 +266,6 @@ void ForEachCodePointValue(std::basic_string_view<Char> list, OnValue&& onValue)
 
 }  // namespace
 
-EConvertError::EConvertError(std::u16string message) : message_(std::move(message)), utf8_(ToUtf8(message_)) {}
-
-const std::u16string& EConvertError::message() const noexcept { return message_; }
-
-const char* EConvertError::what() const noexcept { return utf8_.c_str(); }
-
 std::vector<std::u16string> SplitCodePointList(std::u16string_view list) {
     std::vector<std::u16string> items;
     ForEachCodePointItem(list, [&items](std::u16string_view item) { items.emplace_back(item); });
@@ -356,8 +350,6 @@ std::basic_string<Char> ListCodeUnits(std::u16string_view text) {
 }  // namespace
 
 std::u16string TextToCodeUnitList(std::u16string_view text) { return ListCodeUnits<char16_t>(text); }
-
-std::string TextToCodeUnitListUtf8(std::u16string_view text) { return ListCodeUnits<char>(text); }
 
 char* WriteCodeUnitList(std::u16string_view text, char* out) { return WriteListing(text, out); }
 

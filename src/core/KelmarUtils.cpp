@@ -1,6 +1,8 @@
-#include "KelmarUtils.h"
+#include "tarvel/KelmarUtils.h"
 
 #include <iterator>
+
+#include "EncodeUtf16.h"
 
 namespace tarvel {
 

@@ -1,4 +1,4 @@
-#include "Messages.h"
+#include "tarvel/Messages.h"
 
 namespace tarvel {
 

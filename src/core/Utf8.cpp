@@ -1,47 +1,46 @@
-#include "Utf8.h"
+#include "tarvel/Utf8.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
-#include "KelmarUtils.h"
-#include "Utf16.h"
+#include <unicode/ustring.h>
+#include <unicode/utf16.h>
+
+#include "EncodeUtf16.h"
 
 namespace tarvel {
 
 namespace {
 
-void AppendCodePoint(std::string& out, std::uint32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
+// ICU takes lengths as int32_t: a longer text is encoded in parts this long
+// (at most three bytes each), cut so that no surrogate pair is split.
+constexpr std::size_t kPartUnits = std::size_t{1} << 28;
 
 }  // namespace
 
 std::string ToUtf8(std::u16string_view text, std::size_t* replaced) {
-    std::size_t replacements = 0;
     std::string out;
-    out.reserve(text.size());
-    ForEachCodePoint(text, [&](char32_t c) {
-        // What is left of the surrogates after pairing is unpaired.
-        const bool unpaired = c >= 0xD800 && c <= 0xDFFF;
-        AppendCodePoint(out, unpaired ? 0xFFFD : c);
-        replacements += unpaired ? 1 : 0;
-    });
+    std::size_t substituted = 0;
+    while (!text.empty()) {
+        std::size_t units = std::min(text.size(), kPartUnits);
+        if (units < text.size() && U16_IS_LEAD(text[units - 1])) {
+            --units;
+        }
+        const std::size_t at = out.size();
+        out.resize(at + units * 3);
+        int32_t length = 0;
+        int32_t substitutions = 0;
+        UErrorCode status = U_ZERO_ERROR;
+        u_strToUTF8WithSub(out.data() + at, static_cast<int32_t>(units * 3), &length, text.data(),
+                           static_cast<int32_t>(units), 0xFFFD, &substitutions, &status);
+        // The buffer is always large enough and U+FFFD always encodable.
+        out.resize(at + (U_SUCCESS(status) ? static_cast<std::size_t>(length) : 0));
+        substituted += static_cast<std::size_t>(substitutions);
+        text.remove_prefix(units);
+    }
     if (replaced != nullptr) {
-        *replaced = replacements;
+        *replaced = substituted;
     }
     return out;
 }

@@ -20,13 +20,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "CodePointList.h"
-#include "Messages.h"
 #include "X11Window.h"
+#include "tarvel/Error.h"
+#include "tarvel/Messages.h"
 
 namespace tarvel::ui {
-
-EWindowError::EWindowError(QString message) : message_(std::move(message)), utf8_(message_.toStdString()) {}
 
 QString ApplicationTitleFromPath(const QString& executablePath) {
     QString title = QFileInfo(executablePath).fileName();
@@ -47,11 +45,8 @@ QString ErrorBoxText(const QString& message) {
 }
 
 QString MessageOf(const std::exception& error) {
-    if (const auto* convert = dynamic_cast<const EConvertError*>(&error)) {
-        return QString::fromStdU16String(convert->message());
-    }
-    if (const auto* window = dynamic_cast<const EWindowError*>(&error)) {
-        return window->message();
+    if (const auto* own = dynamic_cast<const Error*>(&error)) {
+        return QString::fromStdU16String(own->message());
     }
     return QString::fromUtf8(error.what());
 }

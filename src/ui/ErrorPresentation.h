@@ -3,22 +3,17 @@
 
 #include <QString>
 #include <exception>
-#include <string>
+
+#include "tarvel/Error.h"
 
 class QWidget;
 
 namespace tarvel::ui {
 
 /// An error of the window itself, carrying its finished message.
-class EWindowError : public std::exception {
+class EWindowError : public Error {
 public:
-    explicit EWindowError(QString message);
-    const QString& message() const noexcept { return message_; }
-    const char* what() const noexcept override { return utf8_.c_str(); }
-
-private:
-    QString message_;
-    std::string utf8_;
+    explicit EWindowError(const QString& message) : Error(message.toStdU16String()) {}
 };
 
 /// The application title for an executable path: the file name without its

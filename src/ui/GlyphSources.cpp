@@ -9,8 +9,9 @@
 #include <algorithm>
 #include <string_view>
 
-#include "CharNames.h"
-#include "Utf16.h"
+#include <unicode/utf16.h>
+
+#include "tarvel/CharNames.h"
 
 namespace tarvel::ui {
 
@@ -25,13 +26,14 @@ QString UnicodeName(char32_t value) { return QString::fromStdString(CharName(val
 QList<char32_t> CodePointsUpTo(const QString& text, int limit, qsizetype* remaining) {
     QList<char32_t> values;
     qsizetype count = 0;
-    const std::u16string_view units(reinterpret_cast<const char16_t*>(text.utf16()),
-                                    static_cast<std::size_t>(text.size()));
-    ForEachCodePoint(units, [&](char32_t value) {
+    const char16_t* const units = reinterpret_cast<const char16_t*>(text.utf16());
+    for (qsizetype i = 0; i < text.size();) {
+        UChar32 value = 0;
+        U16_NEXT(units, i, text.size(), value);  // an unpaired surrogate stands for itself
         if (count++ < limit) {
-            values.append(value);
+            values.append(static_cast<char32_t>(value));
         }
-    });
+    }
     *remaining = std::max<qsizetype>(0, count - limit);
     return values;
 }

@@ -16,12 +16,12 @@
 #include <algorithm>
 #include <limits>
 
-#include "CodePointList.h"
 #include "ErrorPresentation.h"
 #include "FontFamilies.h"
 #include "GlyphSources.h"
-#include "Messages.h"
 #include "X11Window.h"
+#include "tarvel/CodePointList.h"
+#include "tarvel/Messages.h"
 
 namespace tarvel::ui {
 

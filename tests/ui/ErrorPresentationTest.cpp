@@ -9,9 +9,9 @@
 #include <memory>
 #include <stdexcept>
 
-#include "CodePointList.h"
-#include "Messages.h"
 #include "UiTestSupport.h"
+#include "tarvel/CodePointList.h"
+#include "tarvel/Messages.h"
 
 namespace tarvel::ui {
 namespace {

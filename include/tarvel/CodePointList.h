@@ -3,28 +3,20 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <exception>
 #include <functional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "tarvel/Error.h"
+
 namespace tarvel {
 
-/// Raised for a list item that is not an integer. Carries its finished message.
-class EConvertError : public std::exception {
+/// Raised for a list item that is not an integer.
+class EConvertError : public Error {
 public:
-    explicit EConvertError(std::u16string message);
-
-    /// The message as exact UTF-16 text.
-    const std::u16string& message() const noexcept;
-    /// The same message as UTF-8; an unpaired surrogate shows as U+FFFD.
-    const char* what() const noexcept override;
-
-private:
-    std::u16string message_;
-    std::string utf8_;
+    using Error::Error;
 };
 
 /// Cuts `list` into items at every "#". The text ends at its first U+0000. An
@@ -66,9 +58,6 @@ void Latin1CodePointListToBlocks(std::string_view list, std::span<char16_t> bloc
 /// Lists every UTF-16 unit of `text` as "#$" and four upper-case hexadecimal
 /// digits, with nothing between the groups. An empty text gives "". Never fails.
 std::u16string TextToCodeUnitList(std::u16string_view text);
-
-/// The same listing as UTF-8 bytes (it is pure ASCII), for byte-oriented output.
-std::string TextToCodeUnitListUtf8(std::u16string_view text);
 
 /// Units of listing per code unit: "#$" and four digits.
 inline constexpr std::size_t kListedUnitSize = 6;

@@ -1,0 +1,35 @@
+// Code point to UTF-16 conversion.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace tarvel {
+
+/// A 32-bit code point value. No range is implied: values above U+10FFFF are
+/// converted by the same rules as valid ones.
+using UCS4Char = std::uint32_t;
+
+/// A sequence of code point values; a 0 in the last position is a terminator,
+/// not a character.
+using UCS4String = std::vector<UCS4Char>;
+
+/// Converts `s` to UTF-16 code units. A trailing 0 is dropped; a first element
+/// of 0 yields an empty text even when other elements follow. Values below
+/// 0x10000 become one unit (surrogate values stay unpaired, an inner 0 becomes
+/// U+0000); larger values become two units, the first being
+/// ((v - 0x10000) >> 10) | 0xD800 truncated to 16 bits, so that out-of-range
+/// values show their high bits there. Never fails.
+std::u16string UCS4StringToUTF16(const UCS4String& s);
+
+/// The same for any contiguous sequence, without requiring a vector.
+std::u16string UCS4StringToUTF16(std::span<const UCS4Char> s);
+
+/// Converts one value as the two-element sequence [c, 0]: 0 yields an empty
+/// text, values below 0x10000 one unit, larger values two units.
+std::u16string CodePointToUTF16(UCS4Char c);
+
+}  // namespace tarvel
