@@ -13,12 +13,15 @@ points without U+FE0F (as CLDR writes them); en is CLDR's English short name,
 else the emoji-test.txt name; ja is CLDR's Japanese one, or empty. Rows are
 sorted by the key's UTF-8 bytes, which is code point order.
 
-Usage: gen-emoji-names.py [--unicode-dir /usr/share/unicode] [OUTPUT]
-(OUTPUT defaults to src/core/EmojiNames.inc beside this folder; "-" writes to
-standard output.)
+Usage: gen-emoji-names.py [--unicode-dir DIR] [--compare COMMITTED] [OUTPUT]
+DIR defaults to /usr/share/unicode; OUTPUT to src/core/EmojiNames.inc beside
+this folder ("-" writes to standard output). With --compare, OUTPUT must then
+equal COMMITTED: exit status 1 when it differs, 77 when the sources are not
+installed.
 """
 
 import argparse
+import filecmp
 import os
 import re
 import sys
@@ -96,10 +99,18 @@ def main():
     here = os.path.dirname(os.path.abspath(__file__))
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--unicode-dir", default="/usr/share/unicode")
+    parser.add_argument("--compare", metavar="COMMITTED")
     parser.add_argument("output", nargs="?", default=os.path.join(here, "..", "src", "core", "EmojiNames.inc"))
     args = parser.parse_args()
 
     common = os.path.join(args.unicode_dir, "cldr", "common")
+    if args.compare and not all(os.path.exists(os.path.join(common, folder, "en.xml"))
+                                for folder in ("annotations", "annotationsDerived")):
+        print(f"gen-emoji-names: skipped, no CLDR data under {common} (package unicode-cldr-core)")
+        sys.exit(77)
+    if args.compare and not os.path.exists(os.path.join(args.unicode_dir, "emoji", "emoji-test.txt")):
+        print(f"gen-emoji-names: skipped, no emoji-test.txt under {args.unicode_dir} (package unicode-data)")
+        sys.exit(77)
     cldr = {}
     for language in LANGUAGES:
         single = read_tts(os.path.join(common, "annotations", language + ".xml"))
@@ -138,6 +149,9 @@ def main():
     else:
         with open(args.output, "w", encoding="utf-8") as f:
             f.write(text)
+    if args.compare and (args.output == "-" or not filecmp.cmp(args.output, args.compare, shallow=False)):
+        sys.exit(f"gen-emoji-names: {args.output} differs from {args.compare}: "
+                 "regenerate it with tools/gen-emoji-names.py and commit it")
 
 
 if __name__ == "__main__":

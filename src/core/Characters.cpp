@@ -24,6 +24,9 @@ constexpr UChar32 kTextPresentation = 0xFE0E;
 // is not handed a long run of marks just to learn that.
 constexpr std::size_t kLongestEmojiUnits = 64;
 
+// UTF-8 bytes of a code point; an unpaired surrogate is written as U+FFFD.
+std::size_t Utf8Length(UChar32 c) { return U_IS_SURROGATE(c) ? 3 : static_cast<std::size_t>(U8_LENGTH(c)); }
+
 struct BreakIteratorCloser {
     void operator()(UBreakIterator* it) const { ubrk_close(it); }
 };
@@ -164,7 +167,7 @@ void ForEachCharacterInWindows(std::u16string_view text, std::size_t windowUnits
             UChar32 cp = 0;
             U16_NEXT(units.data(), i, units.size(), cp);
             ++c.codePoints;
-            c.utf8Bytes += static_cast<std::size_t>(U8_LENGTH(cp));  // a surrogate takes 3, as U+FFFD
+            c.utf8Bytes += Utf8Length(cp);
             emojiPresentation = emojiPresentation || cp == kEmojiPresentation;
             c.textPresentation = c.textPresentation || cp == kTextPresentation;
         }
@@ -197,7 +200,7 @@ TextTotals CountText(std::u16string_view text) {
         UChar32 cp = 0;
         U16_NEXT(text.data(), i, text.size(), cp);
         ++totals.codePoints;
-        totals.utf8Bytes += static_cast<std::size_t>(U8_LENGTH(cp));
+        totals.utf8Bytes += Utf8Length(cp);
     }
     WalkSpans(text, detail::kWindowUnits, [&](std::size_t, std::size_t) {
         ++totals.characters;
