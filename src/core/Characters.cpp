@@ -6,6 +6,7 @@
 #include <unicode/utf8.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -19,10 +20,6 @@ namespace {
 
 constexpr UChar32 kEmojiPresentation = 0xFE0F;
 constexpr UChar32 kTextPresentation = 0xFE0E;
-
-// The longest RGI emoji has 15 units; a longer character is none, and ICU
-// is not handed a long run of marks just to learn that.
-constexpr std::size_t kLongestEmojiUnits = 64;
 
 // UTF-8 bytes of a code point; an unpaired surrogate is written as U+FFFD.
 std::size_t Utf8Length(UChar32 c) { return U_IS_SURROGATE(c) ? 3 : static_cast<std::size_t>(U8_LENGTH(c)); }
@@ -146,6 +143,34 @@ bool EmojiKey(std::u16string_view character, std::string& key) {
     return true;
 }
 
+// ICU's answer, remembered per thread for the last emoji seen: ICU's lookup
+// costs more than the break itself, and a text tends to repeat its emoji.
+bool IsRgiEmoji(std::u16string_view units) {
+    struct Slot {
+        std::array<char16_t, 16> units;
+        std::uint8_t size = 0;  // 0: empty
+        bool rgi = false;
+    };
+    thread_local std::array<Slot, 256> tSlots{};
+    const auto ask = [&] {
+        return u_stringHasBinaryProperty(units.data(), static_cast<int32_t>(units.size()), UCHAR_RGI_EMOJI) != 0;
+    };
+    if (units.size() > Slot{}.units.size()) {
+        return ask();
+    }
+    std::uint32_t hash = 2166136261U;
+    for (const char16_t u : units) {
+        hash = (hash ^ u) * 16777619U;
+    }
+    Slot& slot = tSlots[(hash ^ (hash >> 16)) % tSlots.size()];
+    if (slot.size != units.size() || !std::equal(units.begin(), units.end(), slot.units.begin())) {
+        std::copy(units.begin(), units.end(), slot.units.begin());
+        slot.size = static_cast<std::uint8_t>(units.size());
+        slot.rgi = ask();
+    }
+    return slot.rgi;
+}
+
 const detail::EmojiNameEntry* FindEntry(std::u16string_view character) {
     thread_local std::string key;
     return EmojiKey(character, key) ? detail::FindEmojiName(key) : nullptr;
@@ -163,24 +188,24 @@ void ForEachCharacterInWindows(std::u16string_view text, std::size_t windowUnits
         c.offset = begin;
         c.units = units.size();
         bool emojiPresentation = false;
+        UChar32 cp = 0;
         for (std::size_t i = 0; i < units.size();) {
-            UChar32 cp = 0;
             U16_NEXT(units.data(), i, units.size(), cp);
             ++c.codePoints;
             c.utf8Bytes += Utf8Length(cp);
             emojiPresentation = emojiPresentation || cp == kEmojiPresentation;
             c.textPresentation = c.textPresentation || cp == kTextPresentation;
         }
-        if (units.size() <= kLongestEmojiUnits) {
-            c.rgiEmoji =
-                u_stringHasBinaryProperty(units.data(), static_cast<int32_t>(units.size()), UCHAR_RGI_EMOJI) != 0;
-        }
-        if (c.codePoints >= 2) {
-            c.emojiSequence = c.rgiEmoji || emojiPresentation;
-            if (!c.emojiSequence) {
-                const EmojiNameEntry* entry = FindEntry(units);
-                c.emojiSequence = entry != nullptr && entry->emojiTest;
-            }
+        if (c.codePoints == 1) {
+            // Every RGI code point is an Emoji code point, a far cheaper test.
+            c.rgiEmoji = u_hasBinaryProperty(cp, UCHAR_EMOJI) != 0 && IsRgiEmoji(units);
+        } else {
+            // Every RGI sequence is on a line of emoji-test.txt: ICU, whose
+            // string lookup is slow, is asked only about those.
+            const EmojiNameEntry* entry = FindEntry(units);
+            const bool onEmojiTest = entry != nullptr && entry->emojiTest;
+            c.rgiEmoji = onEmojiTest && IsRgiEmoji(units);
+            c.emojiSequence = onEmojiTest || emojiPresentation;
         }
         return onCharacter(units, c);
     });

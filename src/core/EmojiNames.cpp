@@ -1,7 +1,9 @@
 #include "EmojiNames.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
+#include <vector>
 
 namespace tarvel::detail {
 
@@ -9,7 +11,7 @@ namespace {
 
 using namespace std::string_view_literals;
 
-// Sorted by key, byte by byte (which is code point order).
+// Sorted by key, byte by byte (which is code point order), for the reader.
 constexpr EmojiNameEntry kEntries[] = {
 #include "EmojiNames.inc"
 };
@@ -22,12 +24,54 @@ constexpr std::size_t Longest() {
     return longest;
 }
 
+constexpr std::uint32_t Hash(std::string_view key) {
+    std::uint32_t hash = 2166136261U;
+    for (const char c : key) {
+        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619U;
+    }
+    return hash ^ (hash >> 15);
+}
+
+// An open-addressing index over the rows, at most half full: a lookup costs
+// a hash and, mostly, one comparison (a binary search took a dozen).
+class Index {
+public:
+    Index() {
+        std::size_t size = 1;
+        while (size < std::size(kEntries) * 2) {
+            size *= 2;
+        }
+        slots_.assign(size, kEmpty);
+        for (std::uint16_t row = 0; row < std::size(kEntries); ++row) {
+            std::size_t at = Hash(kEntries[row].key) & (size - 1);
+            while (slots_[at] != kEmpty) {
+                at = (at + 1) & (size - 1);
+            }
+            slots_[at] = row;
+        }
+    }
+
+    const EmojiNameEntry* Find(std::string_view key) const {
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t at = Hash(key) & mask; slots_[at] != kEmpty; at = (at + 1) & mask) {
+            if (kEntries[slots_[at]].key == key) {
+                return &kEntries[slots_[at]];
+            }
+        }
+        return nullptr;
+    }
+
+private:
+    static constexpr std::uint16_t kEmpty = 0xFFFF;
+    static_assert(std::size(kEntries) < kEmpty);
+    std::vector<std::uint16_t> slots_;
+};
+
 }  // namespace
 
 const EmojiNameEntry* FindEmojiName(std::string_view key) {
-    const auto* it = std::lower_bound(std::begin(kEntries), std::end(kEntries), key,
-                                      [](const EmojiNameEntry& e, std::string_view k) { return e.key < k; });
-    return it != std::end(kEntries) && it->key == key ? it : nullptr;
+    static const Index index;
+    return index.Find(key);
 }
 
 std::size_t LongestEmojiKey() {
