@@ -6,7 +6,7 @@
 #include <unicode/utf8.h>
 
 #include <algorithm>
-#include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -117,63 +117,68 @@ void WalkSpans(std::u16string_view text, std::size_t windowUnits, OnSpan&& onSpa
     }
 }
 
-// The code points of `character` in UTF-8 without U+FE0F: the key of the
-// names table. False when no row can match (an unpaired surrogate, or longer
-// than every key).
-bool EmojiKey(std::u16string_view character, std::string& key) {
+// A character as the names table sees it: its row, and where U+FE0F stood
+// in it (bit i: after the key's code point i). A form without such a mask
+// (U+FE0F first, twice in a row, or after the 32nd code point) is not
+// `remembered`.
+struct Lookup {
+    const detail::EmojiNameEntry* entry = nullptr;
+    std::uint32_t form = 0;
+    bool remembered = true;
+};
+
+// Finds the row of `character`: its code points in UTF-8 without U+FE0F are
+// the key. No row for an unpaired surrogate or a text longer than every key.
+Lookup FindEntry(std::u16string_view character) {
+    thread_local std::string key;
     key.clear();
+    Lookup lookup;
     const std::size_t longest = detail::LongestEmojiKey();
+    std::size_t codePoints = 0;
     for (std::size_t i = 0; i < character.size();) {
         UChar32 c = 0;
         U16_NEXT(character.data(), i, character.size(), c);
         if (U_IS_SURROGATE(c)) {
-            return false;
+            return lookup;
         }
         if (c == kEmojiPresentation) {
+            const std::uint32_t bit = codePoints - 1 < 32 ? std::uint32_t{1} << (codePoints - 1) : 0;
+            lookup.remembered = lookup.remembered && codePoints > 0 && bit != 0 && (lookup.form & bit) == 0;
+            lookup.form |= bit;
             continue;
         }
         char bytes[U8_MAX_LENGTH];
         int32_t length = 0;
         U8_APPEND_UNSAFE(bytes, length, c);
         key.append(bytes, static_cast<std::size_t>(length));
+        ++codePoints;
         if (key.size() > longest) {
-            return false;
+            return lookup;
         }
     }
-    return true;
+    lookup.entry = detail::FindEmojiName(key);
+    return lookup;
 }
 
-// ICU's answer, remembered per thread for the last emoji seen: ICU's lookup
-// costs more than the break itself, and a text tends to repeat its emoji.
-bool IsRgiEmoji(std::u16string_view units) {
-    struct Slot {
-        std::array<char16_t, 16> units;
-        std::uint8_t size = 0;  // 0: empty
-        bool rgi = false;
-    };
-    thread_local std::array<Slot, 256> tSlots{};
+// ICU's answer for a character with a row. ICU's lookup costs more than the
+// break itself, so each row remembers the answer for the last form asked.
+bool IsRgiEmoji(std::u16string_view units, const Lookup& lookup) {
     const auto ask = [&] {
         return u_stringHasBinaryProperty(units.data(), static_cast<int32_t>(units.size()), UCHAR_RGI_EMOJI) != 0;
     };
-    if (units.size() > Slot{}.units.size()) {
+    if (!lookup.remembered) {
         return ask();
     }
-    std::uint32_t hash = 2166136261U;
-    for (const char16_t u : units) {
-        hash = (hash ^ u) * 16777619U;
+    constexpr std::uint64_t kKnown = std::uint64_t{1} << 32;
+    constexpr std::uint64_t kRgi = std::uint64_t{1} << 33;
+    std::atomic<std::uint64_t>& memo = detail::RgiMemo(*lookup.entry);
+    const std::uint64_t seen = memo.load(std::memory_order_relaxed);
+    if ((seen & kKnown) != 0 && static_cast<std::uint32_t>(seen) == lookup.form) {
+        return (seen & kRgi) != 0;
     }
-    Slot& slot = tSlots[(hash ^ (hash >> 16)) % tSlots.size()];
-    if (slot.size != units.size() || !std::equal(units.begin(), units.end(), slot.units.begin())) {
-        std::copy(units.begin(), units.end(), slot.units.begin());
-        slot.size = static_cast<std::uint8_t>(units.size());
-        slot.rgi = ask();
-    }
-    return slot.rgi;
-}
-
-const detail::EmojiNameEntry* FindEntry(std::u16string_view character) {
-    thread_local std::string key;
-    return EmojiKey(character, key) ? detail::FindEmojiName(key) : nullptr;
+    const bool rgi = ask();
+    memo.store(kKnown | (rgi ? kRgi : 0) | lookup.form, std::memory_order_relaxed);
+    return rgi;
 }
 
 }  // namespace
@@ -196,16 +201,14 @@ void ForEachCharacterInWindows(std::u16string_view text, std::size_t windowUnits
             emojiPresentation = emojiPresentation || cp == kEmojiPresentation;
             c.textPresentation = c.textPresentation || cp == kTextPresentation;
         }
-        if (c.codePoints == 1) {
-            // Every RGI code point is an Emoji code point, a far cheaper test.
-            c.rgiEmoji = u_hasBinaryProperty(cp, UCHAR_EMOJI) != 0 && IsRgiEmoji(units);
-        } else {
-            // Every RGI sequence is on a line of emoji-test.txt: ICU, whose
-            // string lookup is slow, is asked only about those.
-            const EmojiNameEntry* entry = FindEntry(units);
-            const bool onEmojiTest = entry != nullptr && entry->emojiTest;
-            c.rgiEmoji = onEmojiTest && IsRgiEmoji(units);
-            c.emojiSequence = onEmojiTest || emojiPresentation;
+        // Every RGI emoji is on a line of emoji-test.txt, and every RGI code
+        // point an Emoji code point, a far cheaper test: ICU's RGI lookup is
+        // asked only about those.
+        if (c.codePoints > 1 || u_hasBinaryProperty(cp, UCHAR_EMOJI) != 0) {
+            const Lookup lookup = FindEntry(units);
+            const bool onEmojiTest = lookup.entry != nullptr && lookup.entry->emojiTest;
+            c.rgiEmoji = onEmojiTest && IsRgiEmoji(units, lookup);
+            c.emojiSequence = c.codePoints > 1 && (onEmojiTest || emojiPresentation);
         }
         return onCharacter(units, c);
     });
@@ -235,7 +238,7 @@ TextTotals CountText(std::u16string_view text) {
 }
 
 std::string EmojiName(std::u16string_view character, std::string_view language) {
-    const detail::EmojiNameEntry* entry = FindEntry(character);
+    const detail::EmojiNameEntry* entry = FindEntry(character).entry;
     if (entry == nullptr) {
         return {};
     }

@@ -74,6 +74,11 @@ const EmojiNameEntry* FindEmojiName(std::string_view key) {
     return index.Find(key);
 }
 
+std::atomic<std::uint64_t>& RgiMemo(const EmojiNameEntry& entry) {
+    static std::atomic<std::uint64_t> memos[std::size(kEntries)];
+    return memos[static_cast<std::size_t>(&entry - std::begin(kEntries))];
+}
+
 std::size_t LongestEmojiKey() {
     static constexpr std::size_t kLongest = Longest();
     return kLongest;

@@ -1,7 +1,9 @@
 // The emoji names of CLDR and emoji-test.txt, from the generated table.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace tarvel::detail {
@@ -16,6 +18,9 @@ struct EmojiNameEntry {
 
 /// The row for `key` (UTF-8, without U+FE0F), or nullptr.
 const EmojiNameEntry* FindEmojiName(std::string_view key);
+
+/// A word that the row `entry` keeps for its caller, zero at first.
+std::atomic<std::uint64_t>& RgiMemo(const EmojiNameEntry& entry);
 
 /// The longest key, in UTF-8 bytes: a longer character is in no row.
 std::size_t LongestEmojiKey();
