@@ -14,8 +14,9 @@ English short names (type="tts") in DIR/cldr/common/annotations/en.xml and
 DIR/cldr/common/annotationsDerived/en.xml (Debian's unicode-cldr-core), and
 the names of DIR/emoji/emoji-test.txt (Emoji 15.0, Debian's unicode-data).
 Python has no grapheme cluster breaking of its own; it takes at each place
-the longest known emoji (compared without U+FE0F), which finds the same
-characters in this input. A single code point gets its Unicode name, as
+the longest known emoji (compared without U+FE0F, trying only lengths that a
+key starting with that code point can have), which finds the same characters
+in this input. A single code point gets its Unicode name, as
 tarvel-units prints it. Both outputs must be the same, line for line.
 
 Prints the medians of RUNS whole runs (default 11) and the ratio.
@@ -45,7 +46,10 @@ with open(f"{root}/emoji/emoji-test.txt", encoding="utf-8") as f:
         cps, rest = line.split(";", 1)
         key = "".join(chr(int(c, 16)) for c in cps.split()).replace(VS16, "")
         names.setdefault(key, rest.split("#", 1)[1].split(None, 2)[2].strip())
-longest = max(len(k) for k in names)
+# The longest key starting with each code point, so that most places try few lengths.
+longest = {}
+for k in names:
+    longest[k[0]] = max(longest.get(k[0], 0), len(k))
 out = sys.stdout
 first = True
 for line in sys.stdin:
@@ -55,7 +59,8 @@ for line in sys.stdin:
     first = False
     i, n = 0, len(text)
     while i < n:
-        for j in range(min(n, i + longest + 4), i + 1, -1):  # two code points or more
+        # Two code points or more, U+FE0F not counted in the key's length.
+        for j in range(min(n, i + 2 * longest.get(text[i], 0)), i + 1, -1):
             key = text[i:j].replace(VS16, "")
             if key in names:
                 break

@@ -8,10 +8,11 @@ Sources, from Debian's packages:
   unicode-data: emoji/emoji-test.txt, for the names CLDR lacks and for which
     sequences are on a line of it (whatever their qualification).
 
-Each row is {key, en, ja, on an emoji-test.txt line}: the key is the code
-points without U+FE0F (as CLDR writes them); en is CLDR's English short name,
-else the emoji-test.txt name; ja is CLDR's Japanese one, or empty. Rows are
-sorted by the key's UTF-8 bytes, which is code point order.
+Each row is TARVEL_ROW(key, en, ja, on an emoji-test.txt line): the key is
+the code points without U+FE0F (as CLDR writes them); en is CLDR's English
+short name, else the emoji-test.txt name; ja is CLDR's Japanese one, or
+empty. Rows are sorted by the key's UTF-8 bytes, which is code point order.
+Each of the three is at most 255 bytes of UTF-8.
 
 Usage: gen-emoji-names.py [--unicode-dir DIR] [--compare COMMITTED] [OUTPUT]
 DIR defaults to /usr/share/unicode; OUTPUT to src/core/EmojiNames.inc beside
@@ -92,7 +93,7 @@ def c_string(text, escape_all):
             out.append("\\" + ch)
         else:
             out.append(ch)
-    return '"' + "".join(out) + '"sv'
+    return '"' + "".join(out) + '"'
 
 
 def main():
@@ -139,9 +140,13 @@ def main():
         f"// Japanese: {sum(1 for r in rows if r[2])}; on emoji-test.txt lines: {len(test_names)},"
         f" of which fully-qualified: {len(fully)};",
         f"// fully-qualified but without a CLDR name: {len(lacking)}, {len(lacking_sequences)} of them sequences.",
-        "// Each row is {key, en, ja, on an emoji-test.txt line}.",
+        "// Each row is TARVEL_ROW(key, en, ja, on an emoji-test.txt line); the includer defines TARVEL_ROW.",
     ]
-    body = [f"{{{c_string(k, True)}, {c_string(en, False)}, {c_string(ja, False)}, {'true' if t else 'false'}}},"
+    for row in rows:
+        for text in row[:3]:
+            if len(text.encode("utf-8")) > 255:
+                sys.exit(f"gen-emoji-names: longer than 255 bytes: {text!r}")
+    body = [f"TARVEL_ROW({c_string(k, True)}, {c_string(en, False)}, {c_string(ja, False)}, {'true' if t else 'false'})"
             for k, en, ja, t in rows]
     text = "\n".join(header + body) + "\n"
     if args.output == "-":

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "CharacterWalk.h"
 #include "EmojiNames.h"
@@ -122,7 +123,7 @@ void WalkSpans(std::u16string_view text, std::size_t windowUnits, OnSpan&& onSpa
 // (U+FE0F first, twice in a row, or after the 32nd code point) is not
 // `remembered`.
 struct Lookup {
-    const detail::EmojiNameEntry* entry = nullptr;
+    std::optional<detail::EmojiNameEntry> entry;
     std::uint32_t form = 0;
     bool remembered = true;
 };
@@ -171,7 +172,7 @@ bool IsRgiEmoji(std::u16string_view units, const Lookup& lookup) {
     }
     constexpr std::uint64_t kKnown = std::uint64_t{1} << 32;
     constexpr std::uint64_t kRgi = std::uint64_t{1} << 33;
-    std::atomic<std::uint64_t>& memo = detail::RgiMemo(*lookup.entry);
+    std::atomic<std::uint64_t>& memo = detail::RgiMemo(lookup.entry->row);
     const std::uint64_t seen = memo.load(std::memory_order_relaxed);
     if ((seen & kKnown) != 0 && static_cast<std::uint32_t>(seen) == lookup.form) {
         return (seen & kRgi) != 0;
@@ -206,7 +207,7 @@ void ForEachCharacterInWindows(std::u16string_view text, std::size_t windowUnits
         // asked only about those.
         if (c.codePoints > 1 || u_hasBinaryProperty(cp, UCHAR_EMOJI) != 0) {
             const Lookup lookup = FindEntry(units);
-            const bool onEmojiTest = lookup.entry != nullptr && lookup.entry->emojiTest;
+            const bool onEmojiTest = lookup.entry && lookup.entry->emojiTest;
             c.rgiEmoji = onEmojiTest && IsRgiEmoji(units, lookup);
             c.emojiSequence = c.codePoints > 1 && (onEmojiTest || emojiPresentation);
         }
@@ -238,8 +239,8 @@ TextTotals CountText(std::u16string_view text) {
 }
 
 std::string EmojiName(std::u16string_view character, std::string_view language) {
-    const detail::EmojiNameEntry* entry = FindEntry(character).entry;
-    if (entry == nullptr) {
+    const std::optional<detail::EmojiNameEntry> entry = FindEntry(character).entry;
+    if (!entry) {
         return {};
     }
     return std::string(language == "ja" && !entry->ja.empty() ? entry->ja : entry->en);
