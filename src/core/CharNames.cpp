@@ -3,7 +3,7 @@
 #include <unicode/uchar.h>
 
 #include <array>
-#include <cstdio>
+#include <cstdint>
 
 namespace tarvel {
 
@@ -37,9 +37,19 @@ std::string CharName(char32_t c) {
 }
 
 std::string CodePointLabel(char32_t c) {
-    std::array<char, 16> buffer{};
-    const int length = std::snprintf(buffer.data(), buffer.size(), "U+%04X", static_cast<unsigned>(c));
-    return std::string(buffer.data(), static_cast<std::size_t>(length));
+    // By hand rather than with snprintf, which took a quarter of naming a
+    // long text character by character.
+    std::size_t digits = 4;
+    while (digits < 8 && (static_cast<std::uint32_t>(c) >> (4 * digits)) != 0) {
+        ++digits;
+    }
+    std::string label(2 + digits, '0');
+    label[0] = 'U';
+    label[1] = '+';
+    for (std::size_t i = 0; i < digits; ++i) {
+        label[2 + digits - 1 - i] = "0123456789ABCDEF"[(static_cast<std::uint32_t>(c) >> (4 * i)) & 0xFU];
+    }
+    return label;
 }
 
 }  // namespace tarvel
