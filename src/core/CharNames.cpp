@@ -32,8 +32,20 @@ std::string CharName(char32_t c) {
     if (c > 0x10FFFF) {
         return {};
     }
-    std::string name = NameOfKind(c, U_UNICODE_CHAR_NAME);
-    return name.empty() ? NameOfKind(c, U_EXTENDED_CHAR_NAME) : name;
+    // ICU unpacks each name from compressed groups; a text repeats its
+    // letters, so each thread keeps the names it looked up last.
+    struct Slot {
+        char32_t c = 0xFFFFFFFF;
+        std::string name;
+    };
+    thread_local std::array<Slot, 64> tSlots;
+    Slot& slot = tSlots[c % tSlots.size()];
+    if (slot.c != c) {
+        std::string name = NameOfKind(c, U_UNICODE_CHAR_NAME);
+        slot.name = name.empty() ? NameOfKind(c, U_EXTENDED_CHAR_NAME) : std::move(name);
+        slot.c = c;
+    }
+    return slot.name;
 }
 
 std::string CodePointLabel(char32_t c) {
