@@ -272,6 +272,49 @@ TEST(CharactersTest, KindsOfCharacters) {
     }
 }
 
+// Long runs that a careless walk would make quadratic or split wrongly.
+TEST(CharactersTest, HostileRuns) {
+    const auto repeat = [](std::u16string_view piece, std::size_t times) {
+        std::u16string s;
+        for (std::size_t i = 0; i < times; ++i) {
+            s += piece;
+        }
+        return s;
+    };
+    std::u16string tags = FromCodePoints({0x1F3F4});
+    for (char32_t c = 0xE0020; c <= 0xE007F; ++c) {
+        AppendCodePoint(tags, c);
+    }
+    struct Case {
+        const char* what;
+        std::u16string text;
+        std::size_t characters;
+        std::size_t firstUnits;
+    };
+    const Case cases[] = {
+        // Regional indicators pair from the start: 5000 flags, then one left over.
+        {"10^4 regional indicators", repeat(FromCodePoints({0x1F1EF}), 10000), 5000, 4},
+        {"10^4 + 1 regional indicators", repeat(FromCodePoints({0x1F1EF}), 10001), 5001, 4},
+        {"only marks", repeat(u"\u0301", 100000), 1, 100000},
+        {"only zero width joiners", repeat(u"\u200D", 100000), 1, 100000},
+        {"a black flag and every tag character", tags, 1, tags.size()},
+        {"lone lead surrogates", repeat(Units({0xD800}), 100000), 100000, 1},
+        {"lone trail surrogates", repeat(Units({0xDC00}), 100000), 100000, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::size_t count = 0;
+        std::size_t first = 0;
+        ForEachCharacter(c.text, [&](std::u16string_view units, const Character&) {
+            first = count++ == 0 ? units.size() : first;
+            return true;
+        });
+        EXPECT_EQ(count, c.characters);
+        EXPECT_EQ(first, c.firstUnits);
+        EXPECT_EQ(CountText(c.text).characters, c.characters);
+    }
+}
+
 TEST(CharactersTest, CountsAndOffsets) {
     // "e" + U+0301, 🇯🇵, a lone lead surrogate, 👩🏽‍💻.
     const std::u16string text = FromCodePoints({0x0065, 0x0301, 0x1F1EF, 0x1F1F5}) + Units({0xD83D}) +
