@@ -2,6 +2,8 @@
 // Every walk should scale linearly (the Complexity rows say oN).
 #include <benchmark/benchmark.h>
 
+#include <unicode/utf16.h>
+
 #include <string>
 #include <vector>
 
@@ -10,13 +12,10 @@
 namespace {
 
 void Append(std::u16string& s, char32_t c) {
-    if (c > 0xFFFF) {
-        c -= 0x10000;
-        s += static_cast<char16_t>(0xD800 + (c >> 10));
-        s += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-    } else {
-        s += static_cast<char16_t>(c);
-    }
+    char16_t units[U16_MAX_LENGTH];
+    int32_t length = 0;
+    U16_APPEND_UNSAFE(units, length, static_cast<UChar32>(c));
+    s.append(units, static_cast<std::size_t>(length));
 }
 
 enum class Kind {

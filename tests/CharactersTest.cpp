@@ -1,6 +1,7 @@
 #include "tarvel/Characters.h"
 
 #include <gtest/gtest.h>
+#include <unicode/utf16.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -20,13 +21,10 @@ constexpr const char* kGraphemeBreakTest = "/usr/share/unicode/auxiliary/Graphem
 constexpr const char* kEmojiTest = "/usr/share/unicode/emoji/emoji-test.txt";
 
 void AppendCodePoint(std::u16string& s, char32_t c) {
-    if (c > 0xFFFF) {
-        c -= 0x10000;
-        s += static_cast<char16_t>(0xD800 + (c >> 10));
-        s += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-    } else {
-        s += static_cast<char16_t>(c);
-    }
+    char16_t units[U16_MAX_LENGTH];
+    int32_t length = 0;
+    U16_APPEND_UNSAFE(units, length, static_cast<UChar32>(c));
+    s.append(units, static_cast<std::size_t>(length));
 }
 
 std::u16string FromCodePoints(std::initializer_list<char32_t> cps) {
