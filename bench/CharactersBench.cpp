@@ -107,14 +107,14 @@ void BM_CharacterName(benchmark::State& state, const char* language) {
 constexpr std::int64_t kSmall = 1 << 16;
 constexpr std::int64_t kLarge = 5 << 20;  // 10 MB of UTF-16
 
-BENCHMARK_CAPTURE(BM_ForEachCharacter, mixed, Kind::kMixed)->Range(kSmall, kLarge)->Complexity();
+BENCHMARK_CAPTURE(BM_ForEachCharacter, mixed, Kind::kMixed)->Range(kSmall, kLarge)->Complexity(benchmark::oN);
 BENCHMARK_CAPTURE(BM_ForEachCharacter, regional_indicators, Kind::kRegionalIndicators)
     ->Range(kSmall, kLarge)
-    ->Complexity();
-BENCHMARK_CAPTURE(BM_ForEachCharacter, marks, Kind::kMarks)->Range(kSmall, kLarge)->Complexity();
-BENCHMARK_CAPTURE(BM_ForEachCharacter, zwjs, Kind::kZwjs)->Range(kSmall, kLarge)->Complexity();
-BENCHMARK_CAPTURE(BM_ForEachCharacter, tags, Kind::kTags)->Range(kSmall, kLarge)->Complexity();
-BENCHMARK_CAPTURE(BM_CountText, mixed, Kind::kMixed)->Range(kSmall, kLarge)->Complexity();
+    ->Complexity(benchmark::oN);
+BENCHMARK_CAPTURE(BM_ForEachCharacter, marks, Kind::kMarks)->Range(kSmall, kLarge)->Complexity(benchmark::oN);
+BENCHMARK_CAPTURE(BM_ForEachCharacter, zwjs, Kind::kZwjs)->Range(kSmall, kLarge)->Complexity(benchmark::oN);
+BENCHMARK_CAPTURE(BM_ForEachCharacter, tags, Kind::kTags)->Range(kSmall, kLarge)->Complexity(benchmark::oN);
+BENCHMARK_CAPTURE(BM_CountText, mixed, Kind::kMixed)->Range(kSmall, kLarge)->Complexity(benchmark::oN);
 BENCHMARK_CAPTURE(BM_CharacterName, en, "en");
 BENCHMARK_CAPTURE(BM_CharacterName, ja, "ja");
 
