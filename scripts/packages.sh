@@ -9,10 +9,10 @@ TARVEL_RUN_PACKAGES=(cmake ninja-build g++ dpkg-dev pkg-config
                      fontconfig fonts-noto-color-emoji fonts-ipafont-gothic)
 
 # What the tests, the fuzzer and the benchmark need on top: the test tools,
-# an X server with its clients, window managers, a Wayland compositor with
-# AT-SPI to drive the window, and the package checks.
+# the static checks, an X server with its clients, window managers, a Wayland
+# compositor with AT-SPI to drive the window, and the package checks.
 # shellcheck disable=SC2034
-TARVEL_TEST_PACKAGES=(googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev clang-format git
+TARVEL_TEST_PACKAGES=(googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev clang-format clang-tidy shellcheck git
                       xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick adwaita-qt6 fonts-dejavu-core fonts-dejavu-extra
                       openbox xfwm4 mutter weston dbus-daemon at-spi2-core python3-pyatspi
                       desktop-file-utils appstream strace lintian python3 time)
