@@ -4,6 +4,8 @@
 # Debian package. Installs what it needs. Fails, too, when the tests leave a
 # process or a temporary file behind. Works in a git checkout and in an
 # unpacked source archive.
+# Usage: scripts/test.sh   (TARVEL_JOBS: parallel jobs, all cores by default;
+#                           TARVEL_FUZZ_SECONDS: fuzzing time, 30 by default)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # shellcheck source=scripts/packages.sh
@@ -14,7 +16,7 @@ tarvel_ensure_packages "${TARVEL_RUN_PACKAGES[@]}" "${TARVEL_TEST_PACKAGES[@]}"
 tarvel_begin test || tarvel_die "cannot set up a work folder and a session bus"
 work=$tarvel_work
 
-jobs=$(nproc)
+jobs=${TARVEL_JOBS:-$(nproc)}
 fuzz_seconds=${TARVEL_FUZZ_SECONDS:-30}
 
 echo "== build and test (dev preset)"
