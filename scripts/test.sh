@@ -58,8 +58,11 @@ cmake --build --preset release -j "$jobs" || tarvel_die "the release build faile
 (cd build/release && cpack -G DEB >/dev/null) || tarvel_die "cpack failed"
 deb=build/release/tarvel_1.0.0.0_amd64.deb
 [ -f "$deb" ] || tarvel_die "cpack made no $deb"
-lintian -I --pedantic "$deb" 2>&1 | grep -v 'running with root privileges' | tee "$work/lintian.log" || true
-lintian --fail-on error "$deb" >/dev/null 2>&1 || tarvel_die "lintian reports errors in $deb"
+# lintian leaves cache files in its TMPDIR; this one goes with the work folder.
+lintian_tmp=$work/lintian
+mkdir "$lintian_tmp"
+TMPDIR=$lintian_tmp lintian -I --pedantic "$deb" 2>&1 | grep -v 'running with root privileges' | tee "$work/lintian.log" || true
+TMPDIR=$lintian_tmp lintian --fail-on error "$deb" >/dev/null 2>&1 || tarvel_die "lintian reports errors in $deb"
 ! grep -E 'hardening-|binary-has-unneeded-section' "$work/lintian.log" >/dev/null \
     || tarvel_die "lintian reports that $deb is not built hardened"
 root="$work/root"

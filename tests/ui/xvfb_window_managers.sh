@@ -71,7 +71,6 @@ check() {
     echo "xvfb_window_managers: $wm: frame $extents (left right top bottom), client at $x,$y: centred;" \
          "offers$(sed -n 's/^[^=]*=//p' <<<"$actions" | sed 's/_NET_WM_ACTION_//g')"
     tarvel_stop_started
-    tarvel_pids=()
 }
 
 for wm in openbox xfwm4 mutter; do
