@@ -127,7 +127,9 @@ tarvel_stop_started() {
 tarvel_end() {
     local status=$?
     set +e
-    trap - EXIT HUP INT TERM
+    # A second interruption must not cut the clean-up short.
+    trap - EXIT
+    trap '' HUP INT TERM
     tarvel_stop_started
     if [ -n "$tarvel_tag" ]; then tarvel_stop_owned "$tarvel_tag"; fi
     wait 2>/dev/null
