@@ -26,8 +26,7 @@ tarvel_begin() {
     export TARVEL_OWNERS="${TARVEL_OWNERS:-:}$tarvel_tag:"
     tarvel_work=$(mktemp -d "${TMPDIR:-/tmp}/tarvel-$1.XXXXXX") || return 1
     export TMPDIR=$tarvel_work/tmp XDG_RUNTIME_DIR=$tarvel_work/runtime
-    mkdir -m 700 "$TMPDIR" "$XDG_RUNTIME_DIR"
-    touch "$tarvel_work/began"
+    mkdir -m 700 "$TMPDIR" "$XDG_RUNTIME_DIR" && touch "$tarvel_work/began" || return 1
     tarvel_start_session_bus
 }
 
