@@ -9,8 +9,10 @@ fail() {
     echo "check_map_timer: $*" >&2
     exit 1
 }
+# shellcheck source=tests/ui/xvfb.sh
 . "$(dirname "$0")/../tests/ui/xvfb.sh"
-work=$(mktemp -d)
+tarvel_begin check_map_timer || fail "cannot set up"
+work=$tarvel_work
 tarvel_start_xvfb "$work/xvfb.log" || fail "no X server"
 
 for runs in 0 -1 x 1x ''; do
@@ -23,7 +25,6 @@ timeout 20 "$timer" 1 true 2>"$work/exited.log" || status=$?
 [ "$status" = 1 ] || fail "a program that exits at once gave status $status"
 status=0
 TARVEL_MAP_TIMEOUT_S=1 timeout 20 "$timer" 1 sleep 30 2>"$work/never.log" || status=$?
-[ "$status" = 1 ] && grep -q 'no window mapped within 1 s' "$work/never.log" \
+{ [ "$status" = 1 ] && grep -q 'no window mapped within 1 s' "$work/never.log"; } \
     || fail "a program that never maps a window gave status $status: $(cat "$work/never.log")"
-rm -rf "$work"
 echo "check_map_timer: bad RUNS refused; a program without a window fails the measurement in time"

@@ -12,10 +12,10 @@ out=docs/performance.md
 cmake --preset bench >/dev/null
 cmake --build --preset bench -j "$(nproc)" >/dev/null
 
-work=$(mktemp -d)
+# shellcheck source=tests/ui/xvfb.sh
 . tests/ui/xvfb.sh
-tarvel_pids=()
-trap 'tarvel_stop_started; rm -rf "$work"' EXIT
+tarvel_begin bench_run
+work=$tarvel_work
 
 # -- conversion core and tarvel-units against Python one-liners
 bench/core_vs_python.py "$build" >"$work/core.txt"
@@ -23,8 +23,6 @@ bench/units_vs_python.py "$build/src/tarvel-units" "$runs" >"$work/units.txt"
 taskset -c 0 bench/units_vs_python.py "$build/src/tarvel-units" "$runs" >"$work/units1.txt"
 
 # -- Button1 against a bare QLineEdit, offscreen
-export XDG_RUNTIME_DIR="$work/xdg"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
 QT_QPA_PLATFORM=offscreen "$build/bench/tarvel_ui_bench" --benchmark_repetitions="$runs" \
     --benchmark_report_aggregates_only=true --benchmark_format=json >"$work/ui.json" 2>/dev/null
 ui_median() {

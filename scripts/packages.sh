@@ -1,15 +1,18 @@
+# shellcheck shell=bash
 # Sourced by run.sh and test.sh: installs missing Debian packages.
 
 # The packages that building and running the program needs.
+# shellcheck disable=SC2034  # used by the scripts that source this file
 TARVEL_RUN_PACKAGES=(cmake ninja-build g++ dpkg-dev pkg-config
                      qt6-base-dev qt6-tools-dev qt6-l10n-tools libgl-dev libfontconfig-dev libicu-dev libxcb1-dev
                      librsvg2-bin libqt6svg6 qt6-wayland qt6-translations-l10n
                      fontconfig fonts-noto-color-emoji fonts-ipafont-gothic)
 
 # What the tests, the fuzzer and the benchmark need on top: the test tools,
-# an X server with its clients, window managers, a Wayland compositor with
-# AT-SPI to drive the window, and the package checks.
-TARVEL_TEST_PACKAGES=(googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev clang-format git
+# the static checks, an X server with its clients, window managers, a Wayland
+# compositor with AT-SPI to drive the window, and the package checks.
+# shellcheck disable=SC2034
+TARVEL_TEST_PACKAGES=(googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev clang-format clang-tidy shellcheck git
                       xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick adwaita-qt6 fonts-dejavu-core fonts-dejavu-extra
                       openbox xfwm4 mutter weston dbus-daemon at-spi2-core python3-pyatspi
                       desktop-file-utils appstream strace lintian python3 time unicode-data unicode-cldr-core)

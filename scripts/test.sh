@@ -1,12 +1,22 @@
 #!/usr/bin/env bash
-# Builds Tarvel and runs every test: unit and window tests, the fuzzer for a
-# bounded time, and a smoke run of the benchmarks. Installs what it needs.
+# Builds Tarvel and runs every test: the static checks, unit and window
+# tests, the fuzzer for a bounded time, a smoke run of the benchmarks and the
+# Debian package. Installs what it needs. Fails, too, when the tests leave a
+# process or a temporary file behind. Works in a git checkout and in an
+# unpacked source archive.
+# Usage: scripts/test.sh   (TARVEL_JOBS: parallel jobs, all cores by default;
+#                           TARVEL_FUZZ_SECONDS: fuzzing time, 30 by default)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# shellcheck source=scripts/packages.sh
 . scripts/packages.sh
 tarvel_ensure_packages "${TARVEL_RUN_PACKAGES[@]}" "${TARVEL_TEST_PACKAGES[@]}"
+# shellcheck source=tests/ui/processes.sh
+. tests/ui/processes.sh
+tarvel_begin test || tarvel_die "cannot set up a work folder and a session bus"
+work=$tarvel_work
 
-jobs=$(nproc)
+jobs=${TARVEL_JOBS:-$(nproc)}
 fuzz_seconds=${TARVEL_FUZZ_SECONDS:-30}
 
 echo "== build and test (dev preset)"
@@ -19,8 +29,7 @@ cmake --preset dev -B build/clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null || tar
 cmake --build build/clang -j "$jobs" || tarvel_die "the clang build failed"
 ctest --test-dir build/clang -j "$jobs" --output-on-failure || tarvel_die "tests failed in the clang build"
 
-echo "== formatting (clang-format)"
-git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror || tarvel_die "run clang-format -i on the files above"
+bash scripts/static_checks.sh "$jobs" || exit 1
 
 echo "== the same tests under ASan, UBSan and LeakSanitizer (asan preset)"
 cmake --preset asan >/dev/null || tarvel_die "configuring the asan preset failed"
@@ -31,8 +40,6 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 echo "== fuzz for ${fuzz_seconds}s (clang, libFuzzer, ASan + UBSan)"
 cmake --preset fuzz >/dev/null || tarvel_die "configuring the fuzz preset failed"
 cmake --build --preset fuzz -j "$jobs" || tarvel_die "the fuzz build failed"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 build/fuzz/fuzz/tarvel_fuzz_codepoints -max_total_time="$fuzz_seconds" -max_len=4096 -print_final_stats=1 \
     -artifact_prefix="$work/" "$work" fuzz/corpus 2>"$work/fuzz.log" \
     || { tail -40 "$work/fuzz.log" >&2; tarvel_die "the fuzzer found a fault"; }
@@ -51,8 +58,11 @@ cmake --build --preset release -j "$jobs" || tarvel_die "the release build faile
 (cd build/release && cpack -G DEB >/dev/null) || tarvel_die "cpack failed"
 deb=build/release/tarvel_1.0.0.0_amd64.deb
 [ -f "$deb" ] || tarvel_die "cpack made no $deb"
-lintian -I --pedantic "$deb" 2>&1 | grep -v 'running with root privileges' | tee "$work/lintian.log" || true
-lintian --fail-on error "$deb" >/dev/null 2>&1 || tarvel_die "lintian reports errors in $deb"
+# lintian leaves cache files in its TMPDIR; this one goes with the work folder.
+lintian_tmp=$work/lintian
+mkdir "$lintian_tmp"
+TMPDIR=$lintian_tmp lintian -I --pedantic "$deb" 2>&1 | grep -v 'running with root privileges' | tee "$work/lintian.log" || true
+TMPDIR=$lintian_tmp lintian --fail-on error "$deb" >/dev/null 2>&1 || tarvel_die "lintian reports errors in $deb"
 ! grep -E 'hardening-|binary-has-unneeded-section' "$work/lintian.log" >/dev/null \
     || tarvel_die "lintian reports that $deb is not built hardened"
 root="$work/root"
@@ -78,5 +88,10 @@ appstreamcli validate --pedantic --no-net "$root/usr/share/metainfo/org.tarvel.T
 [ "$("$root/usr/bin/tarvel-units" --names '#$1F6BA')" = 'U+1F6BA WOMENS SYMBOL' ] \
     || tarvel_die "the installed tarvel-units names wrongly"
 echo "package $deb: lintian clean at the error level and hardened, installed tarvel-units works"
+
+echo "== nothing left behind"
+left=$(tarvel_left_behind)
+[ -z "$left" ] || { echo "$left" >&2; tarvel_die "the tests left the above behind"; }
+echo "no process of the tests runs, and no temporary file of theirs remains"
 
 echo "tarvel: all tests passed"

@@ -167,10 +167,8 @@ TEST(ParseCodePointItem, RejectsAnythingElseWithTheWholeItemInTheMessage) {
         u"",
         u" ",
         u"\t1",
-        u"\u00A0"
-        u"1",
-        u"\u3000"
-        u"1",
+        std::u16string(u"\u00A0") + u'1',
+        std::u16string(u"\u3000") + u'1',
         u"1 ",
         u"1\n",
         u"+",

@@ -5,15 +5,15 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tarvel=${1:-build/release/src/tarvel}
+# shellcheck source=tests/ui/xvfb.sh
 . tests/ui/xvfb.sh
 tarvel_require_tools xdotool xsetroot import convert
-work=$(mktemp -d)
+tarvel_begin screenshot
+work=$tarvel_work
 tarvel_start_xvfb "$work/xvfb.log"
 xsetroot -solid white
-runtime=$(mktemp -d)
-chmod 700 "$runtime"
-XDG_RUNTIME_DIR=$runtime DBUS_SESSION_BUS_ADDRESS=disabled: QT_QPA_PLATFORM=xcb "$tarvel" >"$work/tarvel.log" 2>&1 &
-tarvel_pids+=($!)
+QT_QPA_PLATFORM=xcb "$tarvel" >"$work/tarvel.log" 2>&1 &
+tarvel_pids+=("$!")
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1)
 xdotool mousemove --window "$window" 46 17 click 1
 tarvel_wait_for_emoji "$window" "${tarvel_pids[-1]}" "$work/window.png" >/dev/null
@@ -23,5 +23,4 @@ sleep 2
 import -window root "$work/root.png"
 # The window (centred at 345,303 on the 1024x768 screen) and its tooltip below.
 convert "$work/root.png" -crop 679x465+345+303 +repage -trim +repage -bordercolor white -border 8 docs/screenshot.png
-rm -rf "$work"
 echo "wrote docs/screenshot.png"

@@ -14,16 +14,16 @@ fail() {
     echo "strace_check: $*" >&2
     exit 1
 }
+# shellcheck source=tests/ui/xvfb.sh
 . "$(dirname "$0")/xvfb.sh"
+tarvel_begin strace_check || fail "cannot set up"
 tarvel_require_tools xdotool xprop import convert strace || fail "a tool is missing"
 tarvel_start_xvfb "$out/xvfb.log" || fail "no X server"
 
-home=$(mktemp -d)
-export HOME=$home XDG_CACHE_HOME=$home/.cache XDG_CONFIG_HOME=$home/.config XDG_RUNTIME_DIR=$home/runtime
-# No session bus: Qt would otherwise autolaunch dbus-launch, which strace -f
-# follows into a daemon that never ends.
-export DBUS_SESSION_BUS_ADDRESS=disabled:
-mkdir -m 700 "$XDG_RUNTIME_DIR"
+home=$tarvel_work/home
+mkdir "$home"
+export HOME=$home XDG_CACHE_HOME=$home/.cache XDG_CONFIG_HOME=$home/.config
+bus=${DBUS_SESSION_BUS_ADDRESS#unix:path=}
 log=$out/strace.log
 # LeakSanitizer can't run under ptrace; leaks are the other tests' business.
 strace -f -qq -o "$log" \
@@ -60,6 +60,6 @@ writes=$(grep -E 'O_WRONLY|O_RDWR|O_CREAT|O_TRUNC|creat\(|truncate\(|mkdir\(|ren
 sockets=$(grep -E ' socket\(' "$log" | grep -v ' = -1 ' | grep -vE 'socket\(AF_UNIX' || true)
 [ -z "$sockets" ] || fail "opened a network socket: $sockets"
 peers=$(grep -E ' connect\(' "$log" | grep -v ' = -1 ' | grep -oE 'sun_path=@?"[^"]*"' | sort -u \
-    | grep -vE "\"/tmp/.X11-unix/X${DISPLAY#:}\"" || true)
-[ -z "$peers" ] || fail "connected to more than the display: $peers"
-echo "strace_check: no writes outside the caches; the only connection was to the display $DISPLAY"
+    | grep -vxE "sun_path=@?\"(/tmp/.X11-unix/X${DISPLAY#:}|$bus)\"" || true)
+[ -z "$peers" ] || fail "connected to more than the display and the session bus: $peers"
+echo "strace_check: no writes outside the caches; connections only to the display $DISPLAY and the session bus"

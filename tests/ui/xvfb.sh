@@ -1,9 +1,11 @@
-# Sourced by the scripts that need a real X server. Starts Xvfb on a free
-# display with server resets off, waits until it answers, exports DISPLAY, and
-# (through processes.sh) kills everything recorded in tarvel_pids when the
-# script exits.
-# Usage: tarvel_require_tools TOOL...; tarvel_start_xvfb LOGFILE;
+# shellcheck shell=bash
+# Sourced by the scripts that need a real X server; sources processes.sh.
+# tarvel_start_xvfb starts Xvfb on a free display with server resets off,
+# waits until it answers and exports DISPLAY; the end that tarvel_begin set
+# up stops it with everything else.
+# Usage: tarvel_begin NAME; tarvel_start_xvfb LOGFILE;
 #        tarvel_wait_for_emoji WINDOW PID SCREENSHOT; tarvel_wait_for_close_protocol WINDOW
+# shellcheck source=tests/ui/processes.sh
 . "$(dirname "${BASH_SOURCE[0]}")/processes.sh"
 
 tarvel_start_xvfb() {
@@ -13,7 +15,7 @@ tarvel_start_xvfb() {
     # -noreset: the server must not reset between clients, or connections
     # made while it resets fail.
     Xvfb -displayfd "$displayfd" -screen 0 1024x768x24 -nolisten tcp -noreset >"$1" 2>&1 &
-    tarvel_pids+=($!)
+    tarvel_pids+=("$!")
     read -r -t 20 -u "$displayfd" display || { echo "Xvfb did not start: $(cat "$1")" >&2; return 1; }
     export DISPLAY=":$display"
     unset WAYLAND_DISPLAY

@@ -14,11 +14,11 @@ fail() {
     echo "xvfb_error_box: $*" >&2
     exit 1
 }
+# shellcheck source=tests/ui/xvfb.sh
 . "$(dirname "$0")/xvfb.sh"
+tarvel_begin xvfb_error_box || fail "cannot set up"
 tarvel_require_tools xdotool xprop xwininfo || fail "a tool is missing"
 tarvel_start_xvfb "$out/xvfb.log" || fail "no X server"
-runtime=$(mktemp -d)
-chmod 700 "$runtime"
 
 # The caption of a window: its _NET_WM_NAME, empty when unset or empty.
 caption() {
@@ -28,8 +28,7 @@ caption() {
 check() {
     local file=$1 title=$2 pid form box _
     cp "$tarvel" "$out/$file"
-    XDG_RUNTIME_DIR=$runtime QT_QPA_PLATFORM=xcb DBUS_SESSION_BUS_ADDRESS=disabled: \
-        "$out/$file" >"$out/$file.log" 2>&1 &
+    QT_QPA_PLATFORM=xcb "$out/$file" >"$out/$file.log" 2>&1 &
     pid=$!
     tarvel_pids+=("$pid")
     form=$(timeout 20 xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1) \

@@ -17,14 +17,14 @@ fail() {
     exit 1
 }
 
+# shellcheck source=tests/ui/xvfb.sh
 . "$(dirname "$0")/xvfb.sh"
+tarvel_begin xvfb_smoke || fail "cannot set up"
 tarvel_require_tools xdotool xwininfo xrdb import convert || fail "a tool is missing"
 tarvel_start_xvfb "$out/xvfb.log" || fail "no X server"
 echo 'Xft.dpi: 192' | xrdb -merge
 
-runtime=$(mktemp -d)
-chmod 700 "$runtime"
-XDG_RUNTIME_DIR=$runtime QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=2 QT_SCREEN_SCALE_FACTORS=2 \
+QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=2 QT_SCREEN_SCALE_FACTORS=2 \
     "$tarvel" -qwindowtitle Hacked -qwindowgeometry 200x100+5+5 -reverse >"$out/tarvel.log" 2>&1 &
 tarvel_pid=$!
 tarvel_pids+=("$tarvel_pid")
@@ -34,11 +34,11 @@ window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Form1$' | head 
 geometry=$(xwininfo -id "$window")
 width=$(awk '/Width:/ {print $2}' <<<"$geometry")
 height=$(awk '/Height:/ {print $2}' <<<"$geometry")
-[ "$width" = 334 ] && [ "$height" = 161 ] || fail "window is ${width}x${height}, expected 334x161 (scaled?)"
+[ "${width}x$height" = 334x161 ] || fail "window is ${width}x${height}, expected 334x161 (scaled?)"
 # Centred on the 1024x768 screen; no window manager, so no frame.
 left=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$geometry")
 top=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$geometry")
-[ "$left" = 345 ] && [ "$top" = 303 ] || fail "window is at $left,$top, expected centred at 345,303"
+[ "$left,$top" = 345,303 ] || fail "window is at $left,$top, expected centred at 345,303"
 
 xdotool mousemove --window "$window" 46 17 click 1
 

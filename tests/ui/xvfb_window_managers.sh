@@ -14,8 +14,10 @@ fail() {
     echo "xvfb_window_managers: $*" >&2
     exit 1
 }
+# shellcheck source=tests/ui/xvfb.sh
 . "$(dirname "$0")/xvfb.sh"
-tarvel_require_tools xdotool xprop xwininfo openbox xfwm4 mutter dbus-run-session || fail "a tool is missing"
+tarvel_require_tools xdotool xprop xwininfo openbox xfwm4 mutter || fail "a tool is missing"
+tarvel_begin xvfb_window_managers || fail "cannot set up"
 
 # The numbers of a CARDINAL property, space-separated; empty when unset.
 cardinals() {
@@ -23,25 +25,22 @@ cardinals() {
 }
 
 check() {
-    local wm=$1 runtime form extents left right top bottom x y want_x want_y actions _
+    local wm=$1 form extents left right top bottom x y want_x want_y actions _
     tarvel_start_xvfb "$out/$wm-xvfb.log" || fail "no X server"
-    runtime=$(mktemp -d)
-    chmod 700 "$runtime"
-    export XDG_RUNTIME_DIR=$runtime
     case $wm in
-        openbox) DBUS_SESSION_BUS_ADDRESS=disabled: openbox >"$out/$wm.log" 2>&1 & ;;
-        xfwm4) dbus-run-session -- xfwm4 --compositor=off >"$out/$wm.log" 2>&1 & ;;
-        mutter) dbus-run-session -- mutter --x11 --replace >"$out/$wm.log" 2>&1 & ;;
+        openbox) openbox >"$out/$wm.log" 2>&1 & ;;
+        xfwm4) xfwm4 --compositor=off >"$out/$wm.log" 2>&1 & ;;
+        mutter) mutter --x11 --replace >"$out/$wm.log" 2>&1 & ;;
     esac
-    tarvel_pids+=($!)
+    tarvel_pids+=("$!")
     # The window manager is ready once it names itself on the root window.
     for _ in $(seq 100); do
         xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
         sleep 0.1
     done
     xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || fail "$wm did not start: $(tail -3 "$out/$wm.log")"
-    DBUS_SESSION_BUS_ADDRESS=disabled: QT_QPA_PLATFORM=xcb "$tarvel" >"$out/$wm-tarvel.log" 2>&1 &
-    tarvel_pids+=($!)
+    QT_QPA_PLATFORM=xcb "$tarvel" >"$out/$wm-tarvel.log" 2>&1 &
+    tarvel_pids+=("$!")
     form=$(timeout 20 xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1) || fail "$wm: no Form1 window"
 
     extents=
@@ -72,7 +71,6 @@ check() {
     echo "xvfb_window_managers: $wm: frame $extents (left right top bottom), client at $x,$y: centred;" \
          "offers$(sed -n 's/^[^=]*=//p' <<<"$actions" | sed 's/_NET_WM_ACTION_//g')"
     tarvel_stop_started
-    tarvel_pids=()
 }
 
 for wm in openbox xfwm4 mutter; do
