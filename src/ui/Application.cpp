@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "Accessibility.h"
 #include "TarvelVersion.h"
 
 namespace tarvel::ui {
@@ -83,6 +84,7 @@ std::unique_ptr<QApplication> StartApplication(char* programPath) {
     auto app = std::make_unique<QApplication>(qtArgc, qtArgv);
     qInstallMessageHandler(previous);
 
+    InstallAccessibleFactories();
     LoadTranslations();
     QApplication::setApplicationName(QStringLiteral("Tarvel"));
     QApplication::setApplicationVersion(QStringLiteral(TARVEL_VERSION));

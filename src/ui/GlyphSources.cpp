@@ -153,4 +153,9 @@ QString GlyphSourceToolTip(const QString& text, const QFont& font, bool familyCh
     return lines.join(u'\n');
 }
 
+QString GlyphSourceToolTipMarkup(const QString& text, const QFont& font, bool familyChosen) {
+    const QString tip = GlyphSourceToolTip(text, font, familyChosen);
+    return tip.isEmpty() ? tip : QStringLiteral("<pre>") + tip.toHtmlEscaped() + QStringLiteral("</pre>");
+}
+
 }  // namespace tarvel::ui

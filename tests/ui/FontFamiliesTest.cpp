@@ -58,6 +58,31 @@ TEST(FamilySource, LeavesOutNamesWithAnAtSignAnywhere) {
     EXPECT_EQ(Reported(source), (QStringList{u"IPAGothic"_s, u"IPAGothic"_s}));
 }
 
+TEST(FamilySource, FieldFontTakesTheFaceAndTheColourFamilyBehindAnInstalledOne) {
+    QFont field(u"Tahoma"_s);
+    field.setPixelSize(40);
+    const struct {
+        const char* name;
+        QString chosen;
+        QString colour;
+        QStringList families;  // of the field's font afterwards
+    } cases[] = {
+        {"installed family", u"DejaVu Sans"_s, u"Noto Color Emoji"_s, {u"DejaVu Sans"_s, u"Noto Color Emoji"_s}},
+        {"the colour family itself, any case", u"noto color EMOJI"_s, u"Noto Color Emoji"_s, {u"noto color EMOJI"_s}},
+        {"not installed", u"Not Installed"_s, u"Noto Color Emoji"_s, {u"Not Installed"_s}},
+        {"no colour family", u"DejaVu Sans"_s, QString(), {u"DejaVu Sans"_s}},
+        {"a name with a comma, whole", u"Not, Installed"_s, u"Noto Color Emoji"_s, {u"Not, Installed"_s}},
+        {"nothing chosen: unchanged", QString(), u"Noto Color Emoji"_s, {u"Tahoma"_s}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const FixedFamilySource source({c.chosen}, c.colour);
+        const QFont font = source.FieldFont(c.chosen, field);
+        EXPECT_EQ(font.families(), c.families);
+        EXPECT_EQ(font.pixelSize(), 40);
+    }
+}
+
 TEST(LocaleLanguage, IsTheLanguageOfTheFirstLocaleVariableSet) {
     const struct {
         const char* all;

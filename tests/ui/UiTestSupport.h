@@ -20,11 +20,12 @@ namespace tarvel::ui {
 
 /// The window under test: TForm1 over a fixed family list (by default the
 /// fixture's DejaVu Sans and Noto Color Emoji, and "Segoe UI Symbol", the
-/// form's own family), with a type-ahead clock that the test sets.
+/// form's own family) with the fixture's colour emoji family, and a
+/// type-ahead clock that the test sets.
 struct Window {
     explicit Window(QStringList families = {QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Color Emoji"),
                                             QStringLiteral("Segoe UI Symbol")})
-        : fonts(std::move(families)), form(fonts, [this] { return now; }) {}
+        : fonts(std::move(families), QStringLiteral("Noto Color Emoji")), form(fonts, [this] { return now; }) {}
 
     FixedFamilySource fonts;
     qint64 now = 0;
