@@ -62,7 +62,12 @@ int TypeAhead::Typed(const QString& text, const QAbstractItemModel& entries, int
     return -1;
 }
 
-void TypeAhead::Backspace() { prefix_.chop(1); }
+void TypeAhead::Backspace() {
+    // An emoji key typed a surrogate pair; half of it would match nothing.
+    const qsizetype size = prefix_.size();
+    const bool pair = size >= 2 && prefix_[size - 1].isLowSurrogate() && prefix_[size - 2].isHighSurrogate();
+    prefix_.chop(pair ? 2 : 1);
+}
 
 FontChooser::FontChooser(QWidget* parent, TypeAhead::Clock clock) : QComboBox(parent), typeAhead_(std::move(clock)) {
     setEditable(false);
