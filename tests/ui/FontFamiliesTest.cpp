@@ -5,6 +5,8 @@
 #include <QSet>
 #include <QStringList>
 
+#include "UiTestSupport.h"
+
 namespace tarvel::ui {
 namespace {
 
@@ -95,7 +97,7 @@ TEST(LocaleLanguage, IsTheLanguageOfTheFirstLocaleVariableSet) {
         {"", "", "POSIX", ""},         {"", "", "", ""},
         {"pt_BR", "", "", "pt"},
     };
-    const QByteArray saved[] = {qgetenv("LC_ALL"), qgetenv("LC_MESSAGES"), qgetenv("LANG")};
+    const EnvironmentGuard keep({"LC_ALL", "LC_MESSAGES", "LANG"});
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.all << "|" << c.messages << "|" << c.lang);
         qputenv("LC_ALL", c.all);
@@ -103,9 +105,6 @@ TEST(LocaleLanguage, IsTheLanguageOfTheFirstLocaleVariableSet) {
         qputenv("LANG", c.lang);
         EXPECT_EQ(LocaleLanguage(), QString::fromLatin1(c.language));
     }
-    qputenv("LC_ALL", saved[0]);
-    qputenv("LC_MESSAGES", saved[1]);
-    qputenv("LANG", saved[2]);
 }
 
 }  // namespace
