@@ -7,7 +7,6 @@
 #include <QStringList>
 #include <QTextLayout>
 #include <algorithm>
-#include <string_view>
 
 #include <unicode/utf16.h>
 
