@@ -1,10 +1,12 @@
 #include "Application.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QString>
+#include <QTimer>
 #include <QTranslator>
 #include <cstdio>
 #include <cstdlib>
@@ -52,6 +54,36 @@ void ReleaseHeldMessages() {
     }
     heldMessages.clear();
 }
+
+// The installed theme icon, at every size the theme has; the embedded one
+// where none is installed (a build that runs from its tree).
+void SetWindowIcon() {
+    QApplication::setWindowIcon(
+        QIcon::fromTheme(QStringLiteral("org.tarvel.Tarvel"), QIcon(QStringLiteral(":/tarvel/org.tarvel.Tarvel.svg"))));
+}
+
+// Sets the window icon just after the first window is exposed and painted:
+// looking it up in the icon theme and loading the SVG icon engine take
+// about a third of what a bare form takes to start, and neither mapping the
+// window nor its first paint needs the icon. Qt hands it to every window
+// then (_NET_WM_ICON on X11).
+class IconAfterFirstExposure final : public QObject {
+public:
+    explicit IconAfterFirstExposure(QCoreApplication* app) : QObject(app) { app->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Expose && watched->isWindowType()) {
+            QCoreApplication::instance()->removeEventFilter(this);
+            // Queued, so that the paint this exposure asks for comes first.
+            QTimer::singleShot(0, this, [this] {
+                SetWindowIcon();
+                deleteLater();
+            });
+        }
+        return false;
+    }
+};
 
 }  // namespace
 
@@ -116,10 +148,7 @@ std::unique_ptr<QApplication> StartApplication(char* programPath) {
     QApplication::setApplicationName(QStringLiteral("Tarvel"));
     QApplication::setApplicationVersion(QStringLiteral(TARVEL_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("org.tarvel.Tarvel"));
-    // The installed theme icon, at every size the theme has; the embedded
-    // one where none is installed (a build that runs from its tree).
-    QApplication::setWindowIcon(
-        QIcon::fromTheme(QStringLiteral("org.tarvel.Tarvel"), QIcon(QStringLiteral(":/tarvel/org.tarvel.Tarvel.svg"))));
+    new IconAfterFirstExposure(app.get());
     return app;
 }
 

@@ -72,9 +72,17 @@ void TypeAhead::Backspace() {
 FontChooser::FontChooser(QWidget* parent, TypeAhead::Clock clock) : QComboBox(parent), typeAhead_(std::move(clock)) {
     setEditable(false);
     setInsertPolicy(QComboBox::NoInsert);
+}
+
+void FontChooser::showPopup() {
     // Keys typed while the list is dropped down go to its view; route them
-    // through the same search.
-    view()->installEventFilter(this);
+    // through the same search. Only now: asking for the view builds the whole
+    // popup, which a window that is never dropped down does not need.
+    if (!viewWatched_) {
+        view()->installEventFilter(this);
+        viewWatched_ = true;
+    }
+    QComboBox::showPopup();
 }
 
 bool FontChooser::AddSorted(const QString& item) {

@@ -51,6 +51,8 @@ public:
     /// ignoring case. Returns false when the list did not take the item.
     [[nodiscard]] bool AddSorted(const QString& item);
 
+    void showPopup() override;
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -60,6 +62,7 @@ private:
     bool HandleTypeAhead(QKeyEvent* event);
 
     TypeAhead typeAhead_;
+    bool viewWatched_ = false;
 };
 
 }  // namespace tarvel::ui
