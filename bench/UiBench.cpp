@@ -24,10 +24,13 @@ QString EmojiList(std::int64_t n) {
 // colour emoji family.
 const QString kChosen = QStringLiteral("DejaVu Sans");
 
+// The installed colour emoji family, as fontconfig names it.
+QString ColourFamily() { return tarvel::ui::FontconfigFamilySource().ColourEmojiFamily(); }
+
 // The whole handler (Edit2, the read-back and Edit3's listing), then painting
 // Edit2: the same text that the bare field below sets and paints.
 void BM_Button1Click(benchmark::State& state) {
-    const tarvel::ui::FixedFamilySource fonts({kChosen});
+    const tarvel::ui::FixedFamilySource fonts({kChosen}, ColourFamily());
     tarvel::ui::TForm1 form(fonts);
     form.show();
     form.ComboBox1->setCurrentIndex(0);
@@ -46,7 +49,7 @@ void BM_Button1Click(benchmark::State& state) {
 void BM_BareLineEdit(benchmark::State& state) {
     QLineEdit edit;
     QFont font;
-    font.setFamilies({kChosen, tarvel::ui::FixedFamilySource({}).ColourEmojiFamily()});
+    font.setFamilies({kChosen, ColourFamily()});
     font.setPixelSize(40);
     edit.setFont(font);
     edit.setMaxLength(std::numeric_limits<int>::max());
@@ -69,7 +72,7 @@ void BM_BareLineEdit(benchmark::State& state) {
 // The Edit2 tooltip for its first 64 code points, names and drawing families
 // included, as it is built when the pointer rests on the field.
 void BM_GlyphSourceToolTip(benchmark::State& state) {
-    const tarvel::ui::FixedFamilySource fonts({kChosen});
+    const tarvel::ui::FixedFamilySource fonts({kChosen}, ColourFamily());
     tarvel::ui::TForm1 form(fonts);
     form.ComboBox1->setCurrentIndex(0);
     form.ComboBox1Click();

@@ -1,13 +1,10 @@
 #include "ErrorPresentation.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
@@ -102,42 +99,6 @@ void WrapLongText(QMessageBox& box) {
     label->hide();
 }
 
-// The error box as assistive technology sees it: an alert that says it is
-// modal (Qt's own interface for message boxes leaves that state out), named
-// by its caption and described by its message.
-class ErrorBoxAccessible final : public QAccessibleWidget {
-public:
-    explicit ErrorBoxAccessible(QWidget* box) : QAccessibleWidget(box, QAccessible::AlertMessage) {}
-
-    QAccessible::State state() const override {
-        QAccessible::State state = QAccessibleWidget::state();
-        state.modal = widget()->isModal();
-        return state;
-    }
-
-    QString text(QAccessible::Text which) const override {
-        const auto* box = static_cast<const QMessageBox*>(widget());
-        switch (which) {
-            case QAccessible::Name:
-                return box->windowTitle();
-            case QAccessible::Description:
-                return box->text();
-            default:
-                return QAccessibleWidget::text(which);
-        }
-    }
-};
-
-constexpr char kErrorBoxName[] = "tarvel_error_box";
-
-QAccessibleInterface* ErrorBoxAccessibleFactory(const QString& className, QObject* object) {
-    if (className == QLatin1String("QMessageBox") && object != nullptr &&
-        object->objectName() == QLatin1String(kErrorBoxName)) {
-        return new ErrorBoxAccessible(static_cast<QWidget*>(object));
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 void ShowErrorBox(const QString& message, QWidget* fallbackOwner) {
@@ -145,8 +106,6 @@ void ShowErrorBox(const QString& message, QWidget* fallbackOwner) {
     if (owner == nullptr) {
         owner = fallbackOwner;
     }
-    static const bool accessibleFactory = (QAccessible::installFactory(&ErrorBoxAccessibleFactory), true);
-    (void)accessibleFactory;
     QMessageBox box(QMessageBox::Critical, ApplicationTitle(), ErrorBoxText(message), QMessageBox::Ok, owner);
     box.setObjectName(QString::fromLatin1(kErrorBoxName));
     box.setTextFormat(Qt::PlainText);

@@ -16,6 +16,10 @@ public:
     explicit EWindowError(const QString& message) : Error(message.toStdU16String()) {}
 };
 
+/// The object name of the error box, by which assistive technology is given
+/// its own description of the box.
+inline constexpr char kErrorBoxName[] = "tarvel_error_box";
+
 /// The application title for an executable path: the file name without its
 /// directory, cut before its first ".", every character after the first in
 /// lower case. "/x/AbcDef.exe" gives "Abcdef"; "a.b.exe" gives "a".

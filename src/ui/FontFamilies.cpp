@@ -91,9 +91,32 @@ void FontFamilySource::EnumFamilies(const std::function<void(const QString&)>& o
     });
 }
 
+QFont FontFamilySource::FieldFont(const QString& name, const QFont& field) const {
+    if (name.isEmpty()) {
+        return field;
+    }
+    const QFont face = Face(name);
+    QFont font = field;
+    font.setWeight(face.weight());
+    font.setStretch(face.stretch());
+    font.setStyle(face.style());
+    const QString family = face.family();
+    const QString colour = ColourEmojiFamily();
+    const bool withColour =
+        !colour.isEmpty() && family.compare(colour, Qt::CaseInsensitive) != 0 && QFontDatabase::hasFamily(family);
+    font.setFamily(family);
+    if (withColour) {
+        font.setFamilies({family, colour});
+    }
+    return font;
+}
+
 QFont FontFamilySource::Face(const QString& name) const { return FamilyFont(name); }
 
-QString FontFamilySource::ColourEmojiFamily() const {
+QString FontconfigFamilySource::ColourEmojiFamily() const {
+    if (colourFamily_) {
+        return *colourFamily_;
+    }
     const Pattern pattern(FcPatternCreate(), &FcPatternDestroy);
     if (pattern) {
         FcPatternAddBool(pattern.get(), FC_COLOR, FcTrue);
@@ -111,10 +134,12 @@ QString FontFamilySource::ColourEmojiFamily() const {
             found = family;
         }
     }
+    colourFamily_ = found;
     return found;
 }
 
 void FontconfigFamilySource::ReportFamilies(const std::function<void(const QString&)>& onFamily) const {
+    colourFamily_.reset();  // fonts may have come or gone since the last report
     const Pattern pattern(FcPatternCreate(), &FcPatternDestroy);
     const ObjectSet objects(
         FcObjectSetBuild(FC_FAMILY, FC_FAMILYLANG, FC_WEIGHT, FC_WIDTH, FC_SLANT, static_cast<char*>(nullptr)),

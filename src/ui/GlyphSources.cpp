@@ -7,7 +7,6 @@
 #include <QStringList>
 #include <QTextLayout>
 #include <algorithm>
-#include <string_view>
 
 #include <unicode/utf16.h>
 
@@ -151,6 +150,11 @@ QString GlyphSourceToolTip(const QString& text, const QFont& font, bool familyCh
                       .arg(asked));
     }
     return lines.join(u'\n');
+}
+
+QString GlyphSourceToolTipMarkup(const QString& text, const QFont& font, bool familyChosen) {
+    const QString tip = GlyphSourceToolTip(text, font, familyChosen);
+    return tip.isEmpty() ? tip : QStringLiteral("<pre>") + tip.toHtmlEscaped() + QStringLiteral("</pre>");
 }
 
 }  // namespace tarvel::ui

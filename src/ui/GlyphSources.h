@@ -36,4 +36,9 @@ QString CodePointNames(const QString& text, int limit = kDescribedCodePoints);
 /// the field asks for. Empty for an empty text.
 QString GlyphSourceToolTip(const QString& text, const QFont& font, bool familyChosen);
 
+/// GlyphSourceToolTip as the rich text that QToolTip shows: the plain text
+/// escaped and preformatted, in a fixed-pitch font, so that the columns line
+/// up. Empty for an empty text.
+QString GlyphSourceToolTipMarkup(const QString& text, const QFont& font, bool familyChosen);
+
 }  // namespace tarvel::ui

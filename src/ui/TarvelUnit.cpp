@@ -1,17 +1,11 @@
 #include "TarvelUnit.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QFont>
-#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
-#include <QTextDocument>
-#include <QTimer>
 #include <QToolTip>
 #include <algorithm>
 #include <limits>
@@ -19,7 +13,7 @@
 #include "ErrorPresentation.h"
 #include "FontFamilies.h"
 #include "GlyphSources.h"
-#include "X11Window.h"
+#include "Placement.h"
 #include "tarvel/CodePointList.h"
 #include "tarvel/Messages.h"
 
@@ -28,10 +22,6 @@ namespace tarvel::ui {
 namespace {
 
 constexpr char16_t kSampleList[] = u"#$1F6BA#$1F6AB#$1F52F";
-
-// How long, and how often, a newly shown window looks for its frame.
-constexpr int kFrameWatchMs = 2000;
-constexpr int kFrameWatchIntervalMs = 20;
 
 // Distance of the anchored controls to the right edge of the client area.
 constexpr int kRightMargin = 9;
@@ -45,13 +35,16 @@ QFont PixelFont(const QString& family, int pixels) {
 }
 
 QLineEdit* MakeEdit(QWidget* parent, const char* name, const QFont& font, const QRect& geometry) {
-    auto* edit = new QLineEdit(QString::fromLatin1(name), parent);
+    auto* edit = new QLineEdit(parent);
     edit->setObjectName(QString::fromLatin1(name));
+    // The font before the text: a text set first would be laid out, and its
+    // font looked up, in the form's font for nothing.
     edit->setFont(font);
     edit->setGeometry(geometry);
     // QLineEdit's default limit of 32767 units would silently cut long lists
     // (and could split a surrogate pair); the fields take any length.
     edit->setMaxLength(std::numeric_limits<int>::max());
+    edit->setText(QString::fromLatin1(name));
     return edit;
 }
 
@@ -62,16 +55,6 @@ QColor BorderColour(const QPalette& palette) {
     const QColor base = palette.color(QPalette::Base);
     const QColor text = palette.color(QPalette::Text);
     return QColor((base.red() + text.red()) / 2, (base.green() + text.green()) / 2, (base.blue() + text.blue()) / 2);
-}
-
-// The main window is a frame to assistive technology (AT-SPI "frame"), as
-// any application's main window is, not a plain "filler" pane.
-QAccessibleInterface* FormAccessible(const QString& className, QObject* object) {
-    if (className == QLatin1String(TForm1::staticMetaObject.className()) && object != nullptr &&
-        object->isWidgetType()) {
-        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
-    }
-    return nullptr;
 }
 
 // The wait cursor while a conversion runs; laying out 10^5 colour emoji
@@ -90,8 +73,6 @@ TForm1::TForm1(const FontFamilySource& fonts, TypeAhead::Clock clock, QWidget* p
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),
       fonts_(fonts) {
-    static const bool accessibleFactory = (QAccessible::installFactory(&FormAccessible), true);
-    (void)accessibleFactory;
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Form1"));
     // The form's font only chooses the initial family; no control inherits it.
@@ -120,6 +101,7 @@ TForm1::TForm1(const FontFamilySource& fonts, TypeAhead::Clock clock, QWidget* p
 
     ApplyFieldBorders();
     DescribeControls();
+    CentreAtFirstShow(*this);
     Button1->installEventFilter(this);
     Edit2->installEventFilter(this);
     connect(Edit2, &QLineEdit::textChanged, this, [this] { DescribeEdit2(); });
@@ -172,13 +154,11 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     }
     if (watched == Edit2 && event->type() == QEvent::ToolTip) {
         // Worked out only now, when the pointer rests on the field.
-        const QString tip = GlyphSourceToolTip(Edit2->text(), Edit2->font(), ComboBox1->currentIndex() >= 0);
+        const QString tip = GlyphSourceToolTipMarkup(Edit2->text(), Edit2->font(), ComboBox1->currentIndex() >= 0);
         if (tip.isEmpty()) {
             QToolTip::hideText();
         } else {
-            // Preformatted, in a fixed-pitch font, so that the columns line up.
-            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(),
-                               QStringLiteral("<pre>") + tip.toHtmlEscaped() + QStringLiteral("</pre>"), Edit2);
+            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), tip, Edit2);
         }
         return true;
     }
@@ -186,32 +166,13 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TForm1::SetFaceName(const QString& faceName) {
-    if (faceName.isEmpty()) {
-        return;  // an empty face name changes nothing
+    if (!faceName.isEmpty()) {  // an empty face name changes nothing
+        Edit2->setFont(fonts_.FieldFont(faceName, Edit2->font()));
     }
-    // The face the name stands for; the size, -40 px, stays.
-    const QFont face = fonts_.Face(faceName);
-    QFont font = Edit2->font();
-    font.setWeight(face.weight());
-    font.setStretch(face.stretch());
-    font.setStyle(face.style());
-    // What the chosen family can't draw itself comes from the colour emoji
-    // family, before any monochrome fallback of fontconfig's. Only after an
-    // installed family: behind a missing one, Qt would draw even the digits
-    // from the emoji font.
-    const QString family = face.family();
-    const bool withColour = !colourFamily_.isEmpty() && family.compare(colourFamily_, Qt::CaseInsensitive) != 0 &&
-                            QFontDatabase::hasFamily(family);
-    font.setFamily(family);
-    if (withColour) {
-        font.setFamilies({family, colourFamily_});
-    }
-    Edit2->setFont(font);
 }
 
 void TForm1::FormCreate() {
     ComboBox1->clear();
-    colourFamily_ = fonts_.ColourEmojiFamily();
     fonts_.EnumFamilies([this](const QString& family) {
         if (!ComboBox1->AddSorted(family)) {
             throw EWindowError(QStringView(kCannotInsertLine).toString());
@@ -261,57 +222,6 @@ void TForm1::resizeEvent(QResizeEvent* event) {
                              static_cast<QWidget*>(Edit2), static_cast<QWidget*>(Edit3)}) {
         control->resize(std::max(0, width() - control->x() - kRightMargin), control->height());
     }
-}
-
-QPoint TForm1::CentredFramePosition(QSize frame) const {
-    // Centred on the primary screen's full rectangle, not its work area, and
-    // never above or left of the virtual desktop.
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (screen == nullptr) {
-        return frameGeometry().topLeft();
-    }
-    const QRect full = screen->geometry();
-    const QRect desktop = screen->virtualGeometry();
-    return {std::max(full.x() + (full.width() - frame.width()) / 2, desktop.x()),
-            std::max(full.y() + (full.height() - frame.height()) / 2, desktop.y())};
-}
-
-bool TForm1::CentreFrame() {
-    // The frame as the window manager reports it, else as Qt knows it.
-    const QMargins known(geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
-                         frameGeometry().right() - geometry().right(), frameGeometry().bottom() - geometry().bottom());
-    const std::optional<QMargins> reported = X11FrameExtents(*this);
-    const QMargins frame = reported.value_or(known);
-    if (frame.isNull() && !reported) {
-        return false;  // no frame known (yet)
-    }
-    const QPoint client = CentredFramePosition(size().grownBy(frame)) + QPoint(frame.left(), frame.top());
-    if (geometry().topLeft() != client) {
-        // move() places what Qt takes for the frame.
-        move(client - QPoint(known.left(), known.top()));
-    }
-    return true;
-}
-
-void TForm1::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    if (centred_) {
-        return;
-    }
-    centred_ = true;
-    // Centre once, at the first showing. A window manager's frame is not
-    // known yet: it is set once the window is managed, just after mapping.
-    // So look again for a moment, and centre the frame once it is known;
-    // without a window manager nothing changes.
-    move(CentredFramePosition(frameGeometry().size()));
-    auto* watch = new QTimer(this);
-    watch->setInterval(kFrameWatchIntervalMs);
-    connect(watch, &QTimer::timeout, this, [this, watch, ticks = 0]() mutable {
-        if (CentreFrame() || ++ticks * kFrameWatchIntervalMs >= kFrameWatchMs) {
-            watch->deleteLater();
-        }
-    });
-    watch->start();
 }
 
 }  // namespace tarvel::ui

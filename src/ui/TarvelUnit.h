@@ -49,7 +49,6 @@ protected:
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     // Sets Edit2's font to the face of the family `faceName`; empty: no change.
@@ -59,13 +58,6 @@ private:
     void DescribeEdit2();
 
     const FontFamilySource& fonts_;
-    QString colourFamily_;  // the installed colour emoji family, if any
-    // Where a frame of `frame` size goes when centred.
-    QPoint CentredFramePosition(QSize frame) const;
-    // Centres the window with its frame, once the frame is known; true then.
-    bool CentreFrame();
-
-    bool centred_ = false;
 };
 
 }  // namespace tarvel::ui

@@ -5,6 +5,8 @@
 #include <QSet>
 #include <QStringList>
 
+#include "UiTestSupport.h"
+
 namespace tarvel::ui {
 namespace {
 
@@ -58,6 +60,31 @@ TEST(FamilySource, LeavesOutNamesWithAnAtSignAnywhere) {
     EXPECT_EQ(Reported(source), (QStringList{u"IPAGothic"_s, u"IPAGothic"_s}));
 }
 
+TEST(FamilySource, FieldFontTakesTheFaceAndTheColourFamilyBehindAnInstalledOne) {
+    QFont field(u"Tahoma"_s);
+    field.setPixelSize(40);
+    const struct {
+        const char* name;
+        QString chosen;
+        QString colour;
+        QStringList families;  // of the field's font afterwards
+    } cases[] = {
+        {"installed family", u"DejaVu Sans"_s, u"Noto Color Emoji"_s, {u"DejaVu Sans"_s, u"Noto Color Emoji"_s}},
+        {"the colour family itself, any case", u"noto color EMOJI"_s, u"Noto Color Emoji"_s, {u"noto color EMOJI"_s}},
+        {"not installed", u"Not Installed"_s, u"Noto Color Emoji"_s, {u"Not Installed"_s}},
+        {"no colour family", u"DejaVu Sans"_s, QString(), {u"DejaVu Sans"_s}},
+        {"a name with a comma, whole", u"Not, Installed"_s, u"Noto Color Emoji"_s, {u"Not, Installed"_s}},
+        {"nothing chosen: unchanged", QString(), u"Noto Color Emoji"_s, {u"Tahoma"_s}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const FixedFamilySource source({c.chosen}, c.colour);
+        const QFont font = source.FieldFont(c.chosen, field);
+        EXPECT_EQ(font.families(), c.families);
+        EXPECT_EQ(font.pixelSize(), 40);
+    }
+}
+
 TEST(LocaleLanguage, IsTheLanguageOfTheFirstLocaleVariableSet) {
     const struct {
         const char* all;
@@ -70,7 +97,7 @@ TEST(LocaleLanguage, IsTheLanguageOfTheFirstLocaleVariableSet) {
         {"", "", "POSIX", ""},         {"", "", "", ""},
         {"pt_BR", "", "", "pt"},
     };
-    const QByteArray saved[] = {qgetenv("LC_ALL"), qgetenv("LC_MESSAGES"), qgetenv("LANG")};
+    const EnvironmentGuard keep({"LC_ALL", "LC_MESSAGES", "LANG"});
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.all << "|" << c.messages << "|" << c.lang);
         qputenv("LC_ALL", c.all);
@@ -78,9 +105,6 @@ TEST(LocaleLanguage, IsTheLanguageOfTheFirstLocaleVariableSet) {
         qputenv("LANG", c.lang);
         EXPECT_EQ(LocaleLanguage(), QString::fromLatin1(c.language));
     }
-    qputenv("LC_ALL", saved[0]);
-    qputenv("LC_MESSAGES", saved[1]);
-    qputenv("LANG", saved[2]);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDir>
 
+#include "Accessibility.h"
 #include "Application.h"
 
 int main(int argc, char** argv) {
@@ -21,5 +22,6 @@ int main(int argc, char** argv) {
     }
     tarvel::ui::PrepareDisplayEnvironment();
     QApplication app(argc, argv);
+    tarvel::ui::InstallAccessibleFactories();
     return RUN_ALL_TESTS();
 }

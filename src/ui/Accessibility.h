@@ -1,0 +1,12 @@
+// How the window's own widgets present themselves to assistive technology.
+#pragma once
+
+namespace tarvel::ui {
+
+/// Installs the accessible interfaces of the program's widgets: the main
+/// window (TForm1) is a frame, as any application's main window is, not a
+/// plain pane; the error box is an alert that says it is modal. Once per
+/// process; later calls do nothing. Needs no application object.
+void InstallAccessibleFactories();
+
+}  // namespace tarvel::ui
