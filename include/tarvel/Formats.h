@@ -1,0 +1,95 @@
+// The notations a text can be copied in: "\uD83D\uDEBA" for JSON or Java,
+// "\U0001F6BA" for Python or C, "&#x1F6BA;" for HTML, "%F0%9F%9A%BA" for a
+// URL, and the rest. One table serves tarvel-units and the window.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace tarvel {
+
+/// What a format writes one item for.
+enum class FormatItem {
+    kUnit,       ///< each UTF-16 unit
+    kCodePoint,  ///< each code point; an unpaired surrogate stands for itself
+    kUtf8Byte,   ///< each UTF-8 byte; an unpaired surrogate becomes U+FFFD's
+};
+
+/// How a format writes its items. Hexadecimal digits are upper case.
+struct FormatRule {
+    FormatItem item = FormatItem::kUnit;
+    std::string_view prefix{};     ///< before each item
+    std::string_view suffix{};     ///< after each item
+    std::string_view separator{};  ///< between two items
+    int base = 16;                 ///< 16 or 10
+    int minDigits = 1;             ///< zeros pad the value to this many digits
+    /// For code points above U+FFFF, when not empty: this prefix and
+    /// `wideDigits` digits in place of `prefix` and `minDigits`.
+    std::string_view widePrefix{};
+    int wideDigits = 0;
+    /// Bytes that stand for themselves instead: RFC 3986's unreserved
+    /// characters A-Z a-z 0-9 - . _ ~ (percent-encoding).
+    bool unreservedAsIs = false;
+    /// The program's own listing, "#$D83D#$DEBA" (TextToCodeUnitList).
+    bool listing = false;
+};
+
+/// One notation: its name and aliases as tarvel-units takes them, the label
+/// that people know it by ("JavaScript, JSON, Java", English), and its rule.
+struct Format {
+    std::string_view name{};
+    std::span<const std::string_view> aliases{};
+    std::string_view label{};
+    FormatRule rule{};
+};
+
+/// Every format, in the order in which they are offered; the first is the
+/// program's own listing.
+std::span<const Format> AllFormats();
+
+/// The format called `name`, or one of its aliases (exact, lower case);
+/// nullptr when there is none.
+const Format* FindFormat(std::string_view name);
+
+/// Writes a text in a format, handed over in any number of pieces: a
+/// surrogate pair split between two pieces is still read as one code point.
+/// Never fails and allocates nothing.
+class FormatWriter {
+public:
+    explicit FormatWriter(const Format& format);
+
+    /// The most bytes that Write of `units` units, or Finish (0 units),
+    /// can write.
+    std::size_t MaxBytes(std::size_t units) const { return (units + 1) * maxPerUnit_; }
+
+    /// Writes the items of `units` to `out`, which has room for
+    /// MaxBytes(units.size()) bytes, and returns the end of what was written.
+    /// A high surrogate at the end is held back for the next piece.
+    [[nodiscard]] char* Write(std::u16string_view units, char* out);
+    /// Writes what is held back (an unpaired high surrogate) and returns the
+    /// end; the writer may then start on a new text.
+    [[nodiscard]] char* Finish(char* out);
+
+    /// Unpaired surrogates written as U+FFFD since the writer was made.
+    std::size_t replaced() const { return replaced_; }
+
+private:
+    char* WriteCodePoint(char32_t c, char* out);
+    char* WriteItem(std::string_view prefix, std::uint32_t value, int digits, char* out);
+
+    const FormatRule& rule_;
+    std::size_t maxPerUnit_;
+    char16_t held_ = 0;  // a high surrogate whose low one may follow
+    bool started_ = false;
+    std::size_t replaced_ = 0;
+};
+
+/// `text` in `format`, as ASCII; `replaced` (when given) receives the
+/// number of unpaired surrogates that had to be written as U+FFFD, which
+/// only the UTF-8 formats need.
+std::string RenderFormat(const Format& format, std::u16string_view text, std::size_t* replaced = nullptr);
+
+}  // namespace tarvel
