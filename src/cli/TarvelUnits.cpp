@@ -57,9 +57,10 @@ class MemoryReserve {
 public:
     // False when not even the reserve could be had.
     static bool Take() {
-        // Below malloc's mmap threshold, so that freeing it leaves the pages
-        // to the program's heap instead of giving them back.
-        reserve_ = std::malloc(std::size_t{64} << 10);
+        // Room for the exception and the messages; small, so that the
+        // program needs little more to start, and below malloc's mmap
+        // threshold, so that freeing it leaves the pages to the heap.
+        reserve_ = std::malloc(std::size_t{8} << 10);
         return reserve_ != nullptr;
     }
     [[noreturn]] static void OutOfMemory() {
