@@ -3,12 +3,18 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -461,6 +467,136 @@ TEST(TarvelUnits, MemoryStaysBoundedByTheLongestLineForAFileOnStdin) {
         "(ulimit -v 98304; \"$UNITS\" <big | tail -n 1); echo \"status $?\"");
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out, "#$0041\nstatus 0\n");
+}
+
+// Where the inputs come from in a run under a memory limit.
+enum class Source { kOperands, kFile, kPipe };
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+}
+
+// Runs tarvel-units with `options` under an address space limit of `kib`
+// KiB (as ulimit -v sets it). The `inputs`, one per line, come as operands,
+// from a file or through a pipe. Status 127: the program did not start.
+Result RunLimited(std::size_t kib, const std::vector<std::string>& options, const std::vector<std::string>& inputs,
+                  Source source, const std::string& dir) {
+    std::signal(SIGPIPE, SIG_IGN);
+    const std::string inPath = dir + "/in", outPath = dir + "/out", errPath = dir + "/err";
+    std::string lines;
+    for (const std::string& input : inputs) {
+        lines += input + "\n";
+    }
+    if (source == Source::kFile) {
+        std::ofstream(inPath, std::ios::binary) << lines;
+    }
+    std::vector<std::string> args{TARVEL_UNITS_BINARY};
+    args.insert(args.end(), options.begin(), options.end());
+    if (source == Source::kOperands) {
+        args.insert(args.end(), inputs.begin(), inputs.end());
+    }
+    std::vector<char*> argv;
+    for (std::string& a : args) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+    int pipeFds[2] = {-1, -1};
+    EXPECT_EQ(pipe(pipeFds), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const rlimit limit{kib * 1024, kib * 1024};
+        const int in = source == Source::kPipe   ? pipeFds[0]
+                       : source == Source::kFile ? open(inPath.c_str(), O_RDONLY)
+                                                 : open("/dev/null", O_RDONLY);
+        const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (in < 0 || out < 0 || err < 0 || dup2(in, STDIN_FILENO) < 0 || dup2(out, STDOUT_FILENO) < 0 ||
+            dup2(err, STDERR_FILENO) < 0 || setrlimit(RLIMIT_AS, &limit) != 0) {
+            _exit(126);
+        }
+        close(pipeFds[1]);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(pipeFds[0]);
+    if (source == Source::kPipe) {
+        for (std::size_t done = 0; done < lines.size();) {
+            const ssize_t n = write(pipeFds[1], lines.data() + done, lines.size() - done);
+            if (n <= 0) {
+                break;  // the program is gone
+            }
+            done += static_cast<std::size_t>(n);
+        }
+    }
+    close(pipeFds[1]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return {ReadFile(outPath), ReadFile(errPath), WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status)};
+}
+
+TEST(TarvelUnits, RunningOutOfMemoryKeepsTheWholeLinesConvertedBefore) {
+    std::string tmp = (std::filesystem::temp_directory_path() / "tarvel-units-oom.XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmp.data()), nullptr);
+    const struct Removed {
+        std::string dir;
+        ~Removed() { std::filesystem::remove_all(dir); }
+    } removed{tmp};
+    // The smallest limit at which the program starts at all.
+    std::size_t low = 1024, high = std::size_t{1} << 20;
+    while (high - low > 4) {
+        const std::size_t mid = (low + high) / 2;
+        (RunLimited(mid, {"--version"}, {}, Source::kOperands, tmp).status == 127 ? low : high) = mid;
+    }
+    // A first input that needs no memory, then one that needs more than is
+    // left at some limits: a list with a combining mark after each "#",
+    // which is not read in place, or the text of --show.
+    std::string marked, plain;
+    for (int i = 0; i < 14000; ++i) {
+        marked += "#\xCC\x81$1F6BA";  // U+0301 after each "#" is stepped over
+        plain += "#$1F6BA";
+    }
+    const struct {
+        const char* name;
+        std::vector<std::string> options;
+        std::vector<std::string> inputs;
+    } cases[] = {
+        {"listing", {}, {"65", marked}},
+        {"show", {"--show"}, {"65", plain}},
+    };
+    for (const auto& c : cases) {
+        const Result full = RunUnits(c.options, c.inputs[0] + "\n" + c.inputs[1] + "\n");
+        ASSERT_EQ(full.status, 0);
+        const std::string first = full.out.substr(0, full.out.find('\n') + 1);
+        for (const Source source : {Source::kOperands, Source::kFile, Source::kPipe}) {
+            SCOPED_TRACE(std::string(c.name) + " from " +
+                         (source == Source::kOperands ? "operands"
+                          : source == Source::kFile   ? "a file"
+                                                      : "a pipe"));
+            bool keptTheFirst = false;
+            int whole = 0;  // runs in a row that gave the whole output
+            for (std::size_t kib = low; whole < 8 && kib < low + 8192; kib += 4) {
+                const Result r = RunLimited(kib, c.options, c.inputs, source, tmp);
+                if (r.status == 127) {
+                    continue;
+                }
+                SCOPED_TRACE("ulimit -v " + std::to_string(kib));
+                whole = r.status == 0 ? whole + 1 : 0;
+                if (r.status == 0) {
+                    ASSERT_EQ(r.out, full.out);
+                    continue;
+                }
+                ASSERT_EQ(r.status, 5) << r.err;
+                ASSERT_EQ(r.err, "tarvel-units: out of memory\n");
+                ASSERT_TRUE(r.out.empty() || (full.out.starts_with(r.out) && r.out.ends_with('\n'))) << r.out;
+                keptTheFirst = keptTheFirst || r.out == first;
+            }
+            EXPECT_EQ(whole, 8) << "no limit up to " << low + 8192 << " KiB gave the whole output";
+            EXPECT_TRUE(keptTheFirst) << "no limit kept the first line alone";
+        }
+    }
 }
 
 TEST(TarvelUnits, RunningOutOfMemoryIsReportedWithItsOwnStatus) {
