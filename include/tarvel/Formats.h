@@ -3,6 +3,7 @@
 // URL, and the rest. One table serves tarvel-units and the window.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -61,9 +62,9 @@ class FormatWriter {
 public:
     explicit FormatWriter(const Format& format);
 
-    /// The most bytes that Write of `units` units, or Finish (0 units),
-    /// can write.
-    std::size_t MaxBytes(std::size_t units) const { return (units + 1) * maxPerUnit_; }
+    /// The room that Write of `units` units, or Finish (0 units), needs:
+    /// what it can write, and a few bytes more that it may overwrite.
+    std::size_t MaxBytes(std::size_t units) const { return (units + 1) * maxPerUnit_ + kAffixCopy; }
 
     /// Writes the items of `units` to `out`, which has room for
     /// MaxBytes(units.size()) bytes, and returns the end of what was written.
@@ -76,14 +77,34 @@ public:
     /// Unpaired surrogates written as U+FFFD since the writer was made.
     std::size_t replaced() const { return replaced_; }
 
+    /// The longest separator with prefix, and the longest suffix, that a
+    /// format may have.
+    static constexpr std::size_t kAffixCopy = 16;
+
 private:
+    // Text before or after an item, copied kAffixCopy bytes at a time, from
+    // `skip` on; fixed-size copies are what makes a format as fast as the
+    // listing.
+    struct Affix {
+        std::array<char, 2 * kAffixCopy> bytes{};
+        std::size_t size = 0;
+    };
+    static Affix MakeAffix(std::string_view first, std::string_view second);
+
     char* WriteCodePoint(char32_t c, char* out);
-    char* WriteItem(std::string_view prefix, std::uint32_t value, int digits, char* out);
+    char* WriteByte(std::uint8_t byte, char* out);
+    char* WriteItem(const Affix& lead, std::uint32_t value, int digits, char* out);
 
     const FormatRule& rule_;
     std::size_t maxPerUnit_;
+    Affix lead_;      // separator and prefix
+    Affix wideLead_;  // separator and wide prefix
+    Affix suffix_;
+    // For the UTF-8 formats: each byte value's whole item, separator first.
+    std::array<std::array<char, 2 * kAffixCopy>, 256> byteItems_{};
+    std::array<std::uint8_t, 256> byteItemSizes_{};
+    std::size_t skip_;   // of a lead: the separator, until the first item is written
     char16_t held_ = 0;  // a high surrogate whose low one may follow
-    bool started_ = false;
     std::size_t replaced_ = 0;
 };
 

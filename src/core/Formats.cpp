@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 #include <utility>
 
 #include <unicode/utf16.h>
@@ -64,6 +66,16 @@ constexpr std::array kFormats{
 
 constexpr char kDigits[] = "0123456789ABCDEF";
 
+// The two digits of every byte value, so that a byte is written with one
+// lookup.
+constexpr auto kHexPairs = [] {
+    std::array<std::array<char, 2>, 256> pairs{};
+    for (std::size_t b = 0; b < pairs.size(); ++b) {
+        pairs[b] = {kDigits[b >> 4], kDigits[b & 0xF]};
+    }
+    return pairs;
+}();
+
 // Digits of the largest item value: 0xFFFF for a unit, 0x10FFFF for a code
 // point, 0xFF for a byte.
 int MaxDigits(std::uint32_t value, int base) {
@@ -118,34 +130,102 @@ const Format* FindFormat(std::string_view name) {
     return nullptr;
 }
 
-FormatWriter::FormatWriter(const Format& format) : rule_(format.rule), maxPerUnit_(MaxBytesPerUnit(format.rule)) {}
-
-char* FormatWriter::WriteItem(std::string_view prefix, std::uint32_t value, int digits, char* out) {
-    if (started_) {
-        out = std::copy(rule_.separator.begin(), rule_.separator.end(), out);
+// Every separator with its prefix, and every suffix, fits one fixed copy;
+// units have four hexadecimal digits.
+static_assert(std::ranges::all_of(kFormats, [](const Format& f) {
+    const FormatRule& r = f.rule;
+    if (r.item == FormatItem::kUnit && !r.listing && (r.base != 16 || r.minDigits != 4)) {
+        return false;
     }
-    started_ = true;
-    out = std::copy(prefix.begin(), prefix.end(), out);
-    // Digits from the right into a scratch, then copied in order.
-    std::array<char, 16> scratch{};
-    auto at = scratch.end();
-    const auto base = static_cast<std::uint32_t>(rule_.base);
-    int written = 0;
-    do {
-        *--at = kDigits[value % base];
-        value /= base;
-        ++written;
-    } while (value != 0 || written < digits);
-    out = std::copy(at, scratch.end(), out);
-    return std::copy(rule_.suffix.begin(), rule_.suffix.end(), out);
+    return r.separator.size() + std::max(r.prefix.size(), r.widePrefix.size()) <= FormatWriter::kAffixCopy &&
+           r.suffix.size() <= FormatWriter::kAffixCopy &&
+           (r.item != FormatItem::kUtf8Byte ||
+            r.separator.size() + r.prefix.size() + 2 + r.suffix.size() <= FormatWriter::kAffixCopy);
+}));
+
+FormatWriter::Affix FormatWriter::MakeAffix(std::string_view first, std::string_view second) {
+    Affix affix;
+    auto end = std::copy(first.begin(), first.end(), affix.bytes.begin());
+    end = std::copy(second.begin(), second.end(), end);
+    affix.size = static_cast<std::size_t>(end - affix.bytes.begin());
+    return affix;
 }
 
-char* FormatWriter::WriteCodePoint(char32_t c, char* out) {
+FormatWriter::FormatWriter(const Format& format)
+    : rule_(format.rule),
+      maxPerUnit_(MaxBytesPerUnit(format.rule)),
+      lead_(MakeAffix(rule_.separator, rule_.prefix)),
+      wideLead_(MakeAffix(rule_.separator, rule_.widePrefix)),
+      suffix_(MakeAffix(rule_.suffix, {})),
+      skip_(rule_.separator.size()) {
+    if (rule_.item != FormatItem::kUtf8Byte) {
+        return;
+    }
+    // Each byte's item made once, so that writing one is a single copy.
+    for (std::size_t b = 0; b < byteItems_.size(); ++b) {
+        std::array<char, 2 * kAffixCopy>& item = byteItems_[b];
+        char* end = std::copy(rule_.separator.begin(), rule_.separator.end(), item.data());
+        if (rule_.unreservedAsIs && IsUnreserved(static_cast<std::uint8_t>(b))) {
+            *end++ = static_cast<char>(b);
+        } else {
+            end = std::copy(rule_.prefix.begin(), rule_.prefix.end(), end);
+            end = std::copy_n(kHexPairs[b].data(), 2, end);
+            end = std::copy(rule_.suffix.begin(), rule_.suffix.end(), end);
+        }
+        byteItemSizes_[b] = static_cast<std::uint8_t>(end - item.data());
+    }
+}
+
+[[gnu::always_inline]] inline char* FormatWriter::WriteByte(std::uint8_t byte, char* out) {
+    const std::size_t skip = std::exchange(skip_, 0);
+    std::memcpy(out, byteItems_[byte].data() + skip, kAffixCopy);
+    return out + byteItemSizes_[byte] - skip;
+}
+
+// Out of line: decimal items are rare, and their loop of divisions would
+// keep the hexadecimal items from being inlined.
+[[gnu::noinline]] static char* WriteDecimal(std::uint32_t value, int minDigits, char* out) {
+    std::array<char, 16> scratch{};
+    auto* at = scratch.end();
+    do {
+        *--at = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    for (int digits = static_cast<int>(scratch.end() - at); digits < minDigits; ++digits) {
+        *out++ = '0';
+    }
+    return std::copy(at, scratch.end(), out);
+}
+
+[[gnu::always_inline]] inline char* FormatWriter::WriteItem(const Affix& lead, std::uint32_t value, int minDigits,
+                                                            char* out) {
+    std::memcpy(out, lead.bytes.data() + skip_, kAffixCopy);
+    out += lead.size - skip_;
+    skip_ = 0;
+    if (rule_.base == 10) {
+        out = WriteDecimal(value, minDigits, out);
+    } else {
+        const int digits = std::max(minDigits, static_cast<int>((std::bit_width(value) + 3) / 4));
+        char* at = out + digits;
+        for (; at - out >= 2; value >>= 8) {
+            at -= 2;
+            std::memcpy(at, kHexPairs[value & 0xFF].data(), 2);
+        }
+        if (at > out) {
+            *--at = kDigits[value & 0xF];
+        }
+        out += digits;
+    }
+    std::memcpy(out, suffix_.bytes.data(), kAffixCopy);
+    return out + suffix_.size;
+}
+
+[[gnu::always_inline]] inline char* FormatWriter::WriteCodePoint(char32_t c, char* out) {
     if (rule_.item == FormatItem::kCodePoint) {
         if (c > 0xFFFF && !rule_.widePrefix.empty()) {
-            return WriteItem(rule_.widePrefix, c, rule_.wideDigits, out);
+            return WriteItem(wideLead_, c, rule_.wideDigits, out);
         }
-        return WriteItem(rule_.prefix, c, rule_.minDigits, out);
+        return WriteItem(lead_, c, rule_.minDigits, out);
     }
     if (U_IS_SURROGATE(c)) {
         c = 0xFFFD;
@@ -155,12 +235,7 @@ char* FormatWriter::WriteCodePoint(char32_t c, char* out) {
     std::size_t length = 0;
     U8_APPEND_UNSAFE(bytes.data(), length, c);
     for (std::size_t i = 0; i < length; ++i) {
-        if (rule_.unreservedAsIs && IsUnreserved(bytes[i])) {
-            *out++ = static_cast<char>(bytes[i]);
-            started_ = true;
-        } else {
-            out = WriteItem(rule_.prefix, bytes[i], rule_.minDigits, out);
-        }
+        out = WriteByte(bytes[i], out);
     }
     return out;
 }
@@ -170,8 +245,15 @@ char* FormatWriter::Write(std::u16string_view units, char* out) {
         return WriteCodeUnitList(units, out);
     }
     if (rule_.item == FormatItem::kUnit) {
+        // Four digits for every unit: the loop of the listing, with the
+        // format's separator, prefix and suffix.
         for (const char16_t u : units) {
-            out = WriteItem(rule_.prefix, u, rule_.minDigits, out);
+            std::memcpy(out, lead_.bytes.data() + skip_, kAffixCopy);
+            out += lead_.size - std::exchange(skip_, 0);
+            std::memcpy(out, kHexPairs[u >> 8].data(), 2);
+            std::memcpy(out + 2, kHexPairs[u & 0xFF].data(), 2);
+            std::memcpy(out + 4, suffix_.bytes.data(), kAffixCopy);
+            out += 4 + suffix_.size;
         }
         return out;
     }
@@ -202,7 +284,7 @@ char* FormatWriter::Finish(char* out) {
     if (held_ != 0) {
         out = WriteCodePoint(std::exchange(held_, 0), out);
     }
-    started_ = false;
+    skip_ = rule_.separator.size();
     return out;
 }
 
