@@ -449,7 +449,8 @@ public:
     // the end. Throws StreamError when standard input can't be read.
     std::optional<std::string_view> Next() {
         for (;;) {
-            if (const void* nl = std::memchr(buffer_ + begin_ + scanned_, '\n', filled_ - begin_ - scanned_)) {
+            const std::size_t unscanned = filled_ - begin_ - scanned_;
+            if (const void* nl = unscanned > 0 ? std::memchr(buffer_ + begin_ + scanned_, '\n', unscanned) : nullptr) {
                 const auto at = static_cast<std::size_t>(static_cast<const char*>(nl) - buffer_);
                 return Take(at, at + 1);
             }
