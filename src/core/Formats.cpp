@@ -27,8 +27,7 @@ constexpr std::array kHtmlAliases{"xml"sv};
 constexpr std::array kHtmlDecAliases{"xml-dec"sv};
 constexpr std::array kUrlAliases{"percent"sv};
 
-// The rules, field by field: item, prefix, suffix, separator, base, digits,
-// then the wide prefix and digits, percent-encoding, listing.
+// In the order in which they are offered.
 constexpr std::array kFormats{
     Format{"units", kUnitsAliases, "Tarvel listing", {.item = FormatItem::kUnit, .listing = true}},
     Format{"utf16", {}, "UTF-16 code units", {.item = FormatItem::kUnit, .separator = " ", .minDigits = 4}},
