@@ -29,6 +29,7 @@
 #include "tarvel/CharNames.h"
 #include "tarvel/Characters.h"
 #include "tarvel/CodePointList.h"
+#include "tarvel/Error.h"
 #include "tarvel/Formats.h"
 #include "tarvel/Messages.h"
 #include "tarvel/Utf8.h"
@@ -627,6 +628,12 @@ int main(int argc, char** argv) {
         } catch (const std::bad_alloc&) {
             // What was converted before is written all the same.
             std::fputs(kOutOfMemory, stderr);
+            status = kExitOutOfMemory;
+            out.FlushCompleteLines();
+        } catch (const tarvel::Error& error) {
+            // ICU failing on its part (its break iterator), which running out
+            // of memory is the one way to make happen: treated alike.
+            std::fprintf(stderr, "tarvel-units: %s\n", error.what());
             status = kExitOutOfMemory;
             out.FlushCompleteLines();
         }
