@@ -55,6 +55,8 @@ QString EntryText(const Format& format) {
 QMenu* CreateCopyAsMenu(QLineEdit* source, QWidget* parent) {
     auto* menu = new QMenu(QCoreApplication::translate("tarvel::ui::CopyAsMenu", "Copy as"), parent);
     menu->setObjectName(QStringLiteral("CopyAsMenu"));
+    // Nothing to copy: the clipboard keeps what it holds.
+    menu->setEnabled(!source->text().isEmpty());
     for (const Format& format : AllFormats()) {
         QAction* entry = menu->addAction(EntryText(format));
         entry->setObjectName(QStringLiteral("CopyAs_") + FromView(format.name));

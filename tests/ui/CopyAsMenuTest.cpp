@@ -124,6 +124,19 @@ TEST(CopyAsMenu, CopiesEdit2sSelectionElseAllOfItInTheChosenFormat) {
     }
 }
 
+TEST(CopyAsMenu, IsDisabledWhileEdit2IsEmpty) {
+    Window w;
+    for (const QString& text : {QString(), u"A"_s}) {
+        SCOPED_TRACE(text.toStdString());
+        w.form.Edit2->setText(text);
+        const std::unique_ptr<QMenu> menu(CreateContextMenuWithCopyAs(w.form.Edit3, w.form.Edit2));
+        const auto* copyAs = menu->findChild<QMenu*>(u"CopyAsMenu"_s);
+        ASSERT_NE(copyAs, nullptr);
+        EXPECT_EQ(copyAs->isEnabled(), !text.isEmpty());
+        EXPECT_EQ(copyAs->menuAction()->isEnabled(), !text.isEmpty());
+    }
+}
+
 TEST(CopyAsMenu, EveryEntryIsTranslatedIntoJapanese) {
     QTranslator japanese;
     ASSERT_TRUE(japanese.load(u":/tarvel/i18n/tarvel_ja.qm"_s));
