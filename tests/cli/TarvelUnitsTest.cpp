@@ -552,7 +552,8 @@ TEST(TarvelUnits, RunningOutOfMemoryKeepsTheWholeLinesConvertedBefore) {
     }
     // A first input that needs no memory, then one that needs more than is
     // left at some limits: a list with a combining mark after each "#",
-    // which is not read in place, or the text of --show.
+    // which is not read in place, or any list for --show and --names, which
+    // hold the whole text.
     std::string marked, plain;
     for (int i = 0; i < 14000; ++i) {
         marked += "#\xCC\x81$1F6BA";  // U+0301 after each "#" is stepped over
