@@ -283,6 +283,11 @@ TEST(Formats, TextInPiecesGivesTheSameAsAtOnceWithinMaxBytes) {
     };
     for (const Format& format : AllFormats()) {
         SCOPED_TRACE(format.name);
+        const FormatWriter writer(format);
+        for (const std::size_t room : {writer.MaxBytes(1), std::size_t{1} << 16}) {
+            EXPECT_LE(writer.MaxBytes(writer.MaxUnits(room)), room);
+            EXPECT_GT(writer.MaxBytes(writer.MaxUnits(room) + 1), room);
+        }
         for (const std::u16string& text : texts) {
             const std::string whole = Written(format, text, text.size());
             EXPECT_EQ(RenderFormat(format, text), whole);

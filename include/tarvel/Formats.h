@@ -65,6 +65,9 @@ public:
     /// The room that Write of `units` units, or Finish (0 units), needs:
     /// what it can write, and a few bytes more that it may overwrite.
     std::size_t MaxBytes(std::size_t units) const { return (units + 1) * maxPerUnit_ + kAffixCopy; }
+    /// The most units that one Write can take into `bytes` of room, which
+    /// must be at least MaxBytes(1).
+    std::size_t MaxUnits(std::size_t bytes) const { return (bytes - kAffixCopy) / maxPerUnit_ - 1; }
 
     /// Writes the items of `units` to `out`, which has room for
     /// MaxBytes(units.size()) bytes, and returns the end of what was written.

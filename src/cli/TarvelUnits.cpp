@@ -175,7 +175,7 @@ class FormatLines final : public Writer {
 public:
     FormatLines(Output& out, const tarvel::Format& format) : out_(out), writer_(format) {}
     void Units(std::u16string_view units) override {
-        const std::size_t piece = Output::kSize / writer_.MaxBytes(0) - 1;
+        const std::size_t piece = writer_.MaxUnits(Output::kSize);
         for (std::size_t at = 0; at < units.size(); at += piece) {
             const std::u16string_view part = units.substr(at, piece);
             out_.Commit(writer_.Write(part, out_.Reserve(writer_.MaxBytes(part.size()))));
