@@ -94,9 +94,15 @@ private:
     };
     static Affix MakeAffix(std::string_view first, std::string_view second);
 
-    char* WriteCodePoint(char32_t c, char* out);
-    char* WriteByte(std::uint8_t byte, char* out);
-    char* WriteItem(const Affix& lead, std::uint32_t value, int digits, char* out);
+    // Writes one code point as a `kItem` format does; `skip` is skip_, kept
+    // in a local by the loops, since every byte written could alias a member.
+    template <FormatItem kItem>
+    char* Put(char32_t c, std::size_t& skip, char* out);
+    // Calls put(code point, out) for each code point of `units`, pairing a
+    // held high surrogate with the first unit and holding back a last one.
+    template <class PutCodePoint>
+    char* EachCodePoint(std::u16string_view units, char* out, PutCodePoint put);
+    char* WriteItem(const Affix& lead, std::uint32_t value, int digits, std::size_t& skip, char* out);
 
     const FormatRule& rule_;
     std::size_t maxPerUnit_;

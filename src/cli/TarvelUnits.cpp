@@ -175,7 +175,9 @@ class FormatLines final : public Writer {
 public:
     FormatLines(Output& out, const tarvel::Format& format) : out_(out), writer_(format) {}
     void Units(std::u16string_view units) override {
-        const std::size_t piece = writer_.MaxUnits(Output::kSize);
+        // Pieces of a quarter of the buffer, so that each write(2) is of
+        // three quarters of it at least.
+        const std::size_t piece = writer_.MaxUnits(Output::kSize / 4);
         for (std::size_t at = 0; at < units.size(); at += piece) {
             const std::u16string_view part = units.substr(at, piece);
             out_.Commit(writer_.Write(part, out_.Reserve(writer_.MaxBytes(part.size()))));

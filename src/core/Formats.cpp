@@ -175,12 +175,6 @@ FormatWriter::FormatWriter(const Format& format)
     }
 }
 
-[[gnu::always_inline]] inline char* FormatWriter::WriteByte(std::uint8_t byte, char* out) {
-    const std::size_t skip = std::exchange(skip_, 0);
-    std::memcpy(out, byteItems_[byte].data() + skip, kAffixCopy);
-    return out + byteItemSizes_[byte] - skip;
-}
-
 // Out of line: decimal items are rare, and their loop of divisions would
 // keep the hexadecimal items from being inlined.
 [[gnu::noinline]] static char* WriteDecimal(std::uint32_t value, int minDigits, char* out) {
@@ -197,10 +191,9 @@ FormatWriter::FormatWriter(const Format& format)
 }
 
 [[gnu::always_inline]] inline char* FormatWriter::WriteItem(const Affix& lead, std::uint32_t value, int minDigits,
-                                                            char* out) {
-    std::memcpy(out, lead.bytes.data() + skip_, kAffixCopy);
-    out += lead.size - skip_;
-    skip_ = 0;
+                                                            std::size_t& skip, char* out) {
+    std::memcpy(out, lead.bytes.data() + skip, kAffixCopy);
+    out += lead.size - std::exchange(skip, 0);
     if (rule_.base == 10) {
         out = WriteDecimal(value, minDigits, out);
     } else {
@@ -219,13 +212,17 @@ FormatWriter::FormatWriter(const Format& format)
     return out + suffix_.size;
 }
 
-[[gnu::always_inline]] inline char* FormatWriter::WriteCodePoint(char32_t c, char* out) {
-    if (rule_.item == FormatItem::kCodePoint) {
-        if (c > 0xFFFF && !rule_.widePrefix.empty()) {
-            return WriteItem(wideLead_, c, rule_.wideDigits, out);
-        }
-        return WriteItem(lead_, c, rule_.minDigits, out);
+template <>
+[[gnu::always_inline]] inline char* FormatWriter::Put<FormatItem::kCodePoint>(char32_t c, std::size_t& skip,
+                                                                              char* out) {
+    if (c > 0xFFFF && !rule_.widePrefix.empty()) {
+        return WriteItem(wideLead_, c, rule_.wideDigits, skip, out);
     }
+    return WriteItem(lead_, c, rule_.minDigits, skip, out);
+}
+
+template <>
+[[gnu::always_inline]] inline char* FormatWriter::Put<FormatItem::kUtf8Byte>(char32_t c, std::size_t& skip, char* out) {
     if (U_IS_SURROGATE(c)) {
         c = 0xFFFD;
         ++replaced_;
@@ -234,36 +231,23 @@ FormatWriter::FormatWriter(const Format& format)
     std::size_t length = 0;
     U8_APPEND_UNSAFE(bytes.data(), length, c);
     for (std::size_t i = 0; i < length; ++i) {
-        out = WriteByte(bytes[i], out);
+        std::memcpy(out, byteItems_[bytes[i]].data() + skip, kAffixCopy);
+        out += byteItemSizes_[bytes[i]] - std::exchange(skip, 0);
     }
     return out;
 }
 
-char* FormatWriter::Write(std::u16string_view units, char* out) {
-    if (rule_.listing) {
-        return WriteCodeUnitList(units, out);
-    }
-    if (rule_.item == FormatItem::kUnit) {
-        // Four digits for every unit: the loop of the listing, with the
-        // format's separator, prefix and suffix.
-        for (const char16_t u : units) {
-            std::memcpy(out, lead_.bytes.data() + skip_, kAffixCopy);
-            out += lead_.size - std::exchange(skip_, 0);
-            std::memcpy(out, kHexPairs[u >> 8].data(), 2);
-            std::memcpy(out + 2, kHexPairs[u & 0xFF].data(), 2);
-            std::memcpy(out + 4, suffix_.bytes.data(), kAffixCopy);
-            out += 4 + suffix_.size;
-        }
-        return out;
-    }
+template <class PutCodePoint>
+[[gnu::always_inline]] inline char* FormatWriter::EachCodePoint(std::u16string_view units, char* out,
+                                                                PutCodePoint put) {
     std::size_t i = 0;
     if (held_ != 0 && !units.empty()) {
         const char16_t lead = std::exchange(held_, 0);
         if (U16_IS_TRAIL(units[0])) {
-            out = WriteCodePoint(U16_GET_SUPPLEMENTARY(lead, units[0]), out);
+            out = put(U16_GET_SUPPLEMENTARY(lead, units[0]), out);
             i = 1;
         } else {
-            out = WriteCodePoint(lead, out);
+            out = put(lead, out);
         }
     }
     const std::size_t n = units.size();
@@ -274,14 +258,50 @@ char* FormatWriter::Write(std::u16string_view units, char* out) {
         }
         UChar32 c = 0;
         U16_NEXT(units.data(), i, n, c);  // an unpaired surrogate stands for itself
-        out = WriteCodePoint(static_cast<char32_t>(c), out);
+        out = put(static_cast<char32_t>(c), out);
     }
+    return out;
+}
+
+char* FormatWriter::Write(std::u16string_view units, char* out) {
+    if (rule_.listing) {
+        return WriteCodeUnitList(units, out);
+    }
+    std::size_t skip = skip_;
+    switch (rule_.item) {
+        case FormatItem::kUnit: {
+            // Four digits for every unit: the loop of the listing, with the
+            // format's separator, prefix and suffix.
+            const Affix lead = lead_;
+            const Affix suffix = suffix_;
+            for (const char16_t u : units) {
+                std::memcpy(out, lead.bytes.data() + skip, kAffixCopy);
+                out += lead.size - std::exchange(skip, 0);
+                std::memcpy(out, kHexPairs[u >> 8].data(), 2);
+                std::memcpy(out + 2, kHexPairs[u & 0xFF].data(), 2);
+                std::memcpy(out + 4, suffix.bytes.data(), kAffixCopy);
+                out += 4 + suffix.size;
+            }
+            break;
+        }
+        case FormatItem::kCodePoint:
+            out = EachCodePoint(units, out,
+                                [&](char32_t c, char* at) { return Put<FormatItem::kCodePoint>(c, skip, at); });
+            break;
+        case FormatItem::kUtf8Byte:
+            out = EachCodePoint(units, out,
+                                [&](char32_t c, char* at) { return Put<FormatItem::kUtf8Byte>(c, skip, at); });
+            break;
+    }
+    skip_ = skip;
     return out;
 }
 
 char* FormatWriter::Finish(char* out) {
     if (held_ != 0) {
-        out = WriteCodePoint(std::exchange(held_, 0), out);
+        const char32_t lead = std::exchange(held_, 0);
+        out = rule_.item == FormatItem::kUtf8Byte ? Put<FormatItem::kUtf8Byte>(lead, skip_, out)
+                                                  : Put<FormatItem::kCodePoint>(lead, skip_, out);
     }
     skip_ = rule_.separator.size();
     return out;
