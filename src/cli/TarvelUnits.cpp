@@ -633,8 +633,8 @@ int main(int argc, char** argv) {
             status = kExitOutOfMemory;
             out.FlushCompleteLines();
         } catch (const tarvel::Error& error) {
-            // ICU failing on its part (its break iterator), which running out
-            // of memory is the one way to make happen: treated alike.
+            // ICU failing on its own part (its data missing): nothing more
+            // can be converted, but what was is written.
             std::fprintf(stderr, "tarvel-units: %s\n", error.what());
             status = kExitOutOfMemory;
             out.FlushCompleteLines();

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 
@@ -39,7 +40,12 @@ using BreakIteratorPtr = std::unique_ptr<UBreakIterator, BreakIteratorCloser>;
 // another's callback opens its own.
 thread_local BreakIteratorPtr tCachedIterator;
 
+// Running out of memory is std::bad_alloc, as anywhere else; any other
+// failure of ICU's (its data missing) is reported with ICU's error name.
 [[noreturn]] void ThrowIcuError(UErrorCode status) {
+    if (status == U_MEMORY_ALLOCATION_ERROR) {
+        throw std::bad_alloc();
+    }
     const std::string_view name = u_errorName(status);
     throw Error(std::u16string(kCannotBreakCharacters) + std::u16string(name.begin(), name.end()));
 }
