@@ -499,6 +499,7 @@ Result RunLimited(std::size_t kib, const std::vector<std::string>& options, cons
         args.insert(args.end(), inputs.begin(), inputs.end());
     }
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (std::string& a : args) {
         argv.push_back(a.data());
     }
