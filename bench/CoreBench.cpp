@@ -1,8 +1,11 @@
 // Throughput of the list notation on long pasted lists.
 #include <benchmark/benchmark.h>
 
+#include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "tarvel/CodePointList.h"
 
@@ -61,6 +64,42 @@ void BM_WholePath(benchmark::State& state, Kind kind) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// What tarvel-units does with an ASCII line: the list read into blocks of
+// units, each block listed as bytes.
+std::string MakeLatin1List(Kind kind, std::int64_t items) {
+    const std::u16string list = MakeList(kind, items);
+    return std::string(list.begin(), list.end());
+}
+
+void BM_Latin1CodePointListToBlocks(benchmark::State& state, Kind kind) {
+    const std::string list = MakeLatin1List(kind, state.range(0));
+    std::array<char16_t, 8192> block{};
+    std::size_t units = 0;
+    for (auto _ : state) {
+        units = 0;
+        tarvel::Latin1CodePointListToBlocks(list, block, [&units](std::u16string_view b) {
+            units += b.size();
+            benchmark::DoNotOptimize(b.data());
+        });
+    }
+    Require(units == static_cast<std::size_t>(state.range(0)) * (kind == Kind::kEmoji ? 2 : 1), state,
+            "wrong number of units");
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(list.size()));
+}
+
+void BM_WriteCodeUnitList(benchmark::State& state, Kind kind) {
+    const std::u16string text = tarvel::CodePointListToText(MakeList(kind, state.range(0)));
+    std::string listing(text.size() * tarvel::kListedUnitSize, '\0');
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(tarvel::WriteCodeUnitList(text, listing.data()));
+        benchmark::ClobberMemory();
+    }
+    Require(listing.starts_with(kind == Kind::kEmoji ? "#$D83D#$DEBA" : "#$0041#$0041"), state, "wrong listing");
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(listing.size()));
+}
+
 }  // namespace
 
 #define TARVEL_SIZES RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond)
@@ -70,5 +109,10 @@ BENCHMARK_CAPTURE(BM_TextToCodeUnitList, emoji, Kind::kEmoji)->TARVEL_SIZES;
 BENCHMARK_CAPTURE(BM_TextToCodeUnitList, bmp, Kind::kBmp)->TARVEL_SIZES;
 BENCHMARK_CAPTURE(BM_WholePath, emoji, Kind::kEmoji)->TARVEL_SIZES;
 BENCHMARK_CAPTURE(BM_WholePath, bmp, Kind::kBmp)->TARVEL_SIZES;
+
+BENCHMARK_CAPTURE(BM_Latin1CodePointListToBlocks, emoji, Kind::kEmoji)->TARVEL_SIZES;
+BENCHMARK_CAPTURE(BM_Latin1CodePointListToBlocks, bmp, Kind::kBmp)->TARVEL_SIZES;
+BENCHMARK_CAPTURE(BM_WriteCodeUnitList, emoji, Kind::kEmoji)->TARVEL_SIZES;
+BENCHMARK_CAPTURE(BM_WriteCodeUnitList, bmp, Kind::kBmp)->TARVEL_SIZES;
 
 BENCHMARK_MAIN();

@@ -29,106 +29,6 @@ constexpr char16_t Unit(Char c) {
     return static_cast<char16_t>(static_cast<std::make_unsigned_t<Char>>(c));
 }
 
-// Reads the item that starts at list[p] and advances p past it, to the "#"
-// that ends it, to `end`, or to whatever follows a closing quote. An item that
-// starts with a double quote runs to the next lone double quote ("" inside
-// stands for one, and is unescaped into `scratch`) or, unclosed, to `end`.
-// The view is valid until `scratch` changes; items are never copied from the
-// rest of the text, so reading a list is linear in its length.
-template <class Char>
-std::basic_string_view<Char> NextItem(std::basic_string_view<Char> list, std::size_t& p, std::size_t end,
-                                      std::basic_string<Char>& scratch) {
-    using View = std::basic_string_view<Char>;
-    if (Unit(list[p]) != kQuote) {
-        std::size_t hash = p;  // a plain loop: items are short, a memchr call costs more
-        while (hash < end && Unit(list[hash]) != kDelimiter) {
-            ++hash;
-        }
-        const View item(list.data() + p, hash - p);
-        p = hash;
-        return item;
-    }
-    ++p;
-    const std::size_t start = p;
-    bool escaped = false;
-    while (p < end) {
-        if (Unit(list[p]) != kQuote) {
-            ++p;
-        } else if (p + 1 < end && Unit(list[p + 1]) == kQuote) {
-            escaped = true;
-            p += 2;
-        } else {
-            break;
-        }
-    }
-    const std::size_t stop = p;
-    if (p < end) {
-        ++p;  // the closing quote
-    }
-    if (!escaped) {
-        return View(list.data() + start, stop - start);
-    }
-    scratch.clear();
-    for (std::size_t i = start; i < stop; ++i) {
-        scratch += list[i];
-        if (Unit(list[i]) == kQuote) {
-            ++i;  // the second unit of the pair
-        }
-    }
-    return View(scratch);
-}
-
-// At a "#" that ends an item: steps over it, one low surrogate and any
-// Unicode 5.2 nonspacing marks, which belong to no item. Returns true when
-// that reached the end of the text, where the "#" leaves one more, empty,
-// item. Anywhere else (after a closing quote) it does nothing.
-template <class Char>
-bool StepOverDelimiter(std::basic_string_view<Char> list, std::size_t& p, std::size_t end) {
-    if (p >= end || Unit(list[p]) != kDelimiter) {
-        return false;
-    }
-    ++p;
-    if (p < end && U16_IS_TRAIL(Unit(list[p]))) {
-        ++p;
-    }
-    while (p < end && Unit(list[p]) >= kFirstMark && IsNonspacingMark52(Unit(list[p]))) {
-        ++p;
-    }
-    return p == end;
-}
-
-// The length of the text that a list holds: it ends at its first U+0000.
-template <class Char>
-std::size_t TextEnd(std::basic_string_view<Char> list) {
-    return std::min(list.find(Char{0}), list.size());
-}
-
-// Calls `onItem(std::basic_string_view<Char>)` for every item of `list`, in
-// order. The view is valid only during the call.
-// Char is char16_t for UTF-16 text, or char for Latin-1 (and so ASCII) text.
-template <class Char, class OnItem>
-void ForEachCodePointItem(std::basic_string_view<Char> list, OnItem&& onItem) {
-    const std::size_t end = TextEnd(list);
-    std::basic_string<Char> scratch;
-    std::size_t p = 0;
-    while (p < end) {
-        onItem(NextItem(list, p, end, scratch));
-        if (StepOverDelimiter(list, p, end)) {
-            onItem(std::basic_string_view<Char>());
-        }
-    }
-}
-
-template <class Char>
-bool IsBlank(std::basic_string_view<Char> item) {
-    for (const Char u : item) {
-        if (Unit(u) > u' ') {
-            return false;
-        }
-    }
-    return true;
-}
-
 // Digit values of the units below 256, -1 for anything that is no
 // hexadecimal digit; a byte needs no range check.
 constexpr auto kHexDigitValues = [] {
@@ -142,16 +42,13 @@ constexpr auto kHexDigitValues = [] {
     return values;
 }();
 
-int HexDigitValue(char16_t u) { return u < kHexDigitValues.size() ? kHexDigitValues[u] : -1; }
-
 template <class Char>
-[[noreturn]] void ThrowNotAnInteger(std::basic_string_view<Char> item) {
-    if constexpr (std::is_same_v<Char, char16_t>) {
-        throw EConvertError(NotAnIntegerMessage(item));
+[[gnu::always_inline]] inline int HexDigitValue(Char c) {
+    if constexpr (sizeof(Char) == 1) {
+        return kHexDigitValues[static_cast<unsigned char>(c)];
     } else {
-        std::u16string widened(item.size(), u'\0');
-        std::transform(item.begin(), item.end(), widened.begin(), [](Char c) { return Unit(c); });
-        throw EConvertError(NotAnIntegerMessage(widened));
+        const char16_t u = Unit(c);
+        return u < kHexDigitValues.size() ? kHexDigitValues[u] : -1;
     }
 }
 
@@ -166,7 +63,10 @@ struct Scanned {
 
 // Reads the integer at the start of s[0, n): leading U+0020 spaces, one
 // optional sign, an optional hexadecimal prefix, then as many digits as
-// follow. The caller decides what may come after the digits.
+// follow. The caller decides what may come after the digits. Leading zeros
+// are free, so the range is a matter of counting the digits after them (and
+// of one comparison for ten decimal ones); longer runs may wrap the sums
+// harmlessly, as they are refused anyway.
 // Inlined into the list reader, whose inner loop it is.
 template <class Char>
 [[gnu::always_inline]] inline Scanned ScanInteger(const Char* s, std::size_t n) {
@@ -188,91 +88,199 @@ template <class Char>
         i += 2;
     }
     const std::size_t digits = i;
+    while (i < n && Unit(s[i]) == u'0') {
+        ++i;
+    }
+    const std::size_t significant = i;
 
     if (hex) {
         std::uint32_t bits = 0;
-        for (; i < n; ++i) {
-            const int digit = HexDigitValue(Unit(s[i]));
-            if (digit < 0) {
-                break;
-            }
-            if (bits > 0x0FFFFFFFU) {
-                return {0, i, false};  // a ninth significant digit
-            }
+        for (int digit = 0; i < n && (digit = HexDigitValue(s[i])) >= 0; ++i) {
             bits = (bits << 4) | static_cast<std::uint32_t>(digit);
         }
-        // "-" negates the 32-bit pattern without an overflow check.
-        return {static_cast<std::int32_t>(negative ? 0U - bits : bits), i, i > digits};
+        // Eight digits make the 32-bit pattern, which "-" negates without an
+        // overflow check.
+        return {static_cast<std::int32_t>(negative ? 0U - bits : bits), i, i > digits && i - significant <= 8};
     }
 
-    const std::uint64_t limit = negative ? 2147483648U : 2147483647U;
     std::uint64_t magnitude = 0;
-    for (; i < n; ++i) {
-        const char16_t u = Unit(s[i]);
-        if (u < u'0' || u > u'9') {
-            break;
-        }
-        magnitude = magnitude * 10 + (u - u'0');
-        if (magnitude > limit) {
-            return {0, i, false};  // checked per digit, so it never overflows
+    for (unsigned digit = 0; i < n && (digit = Unit(s[i]) - unsigned{u'0'}) <= 9; ++i) {
+        magnitude = magnitude * 10 + digit;
+    }
+    const std::uint64_t limit = negative ? 2147483648U : 2147483647U;
+    const bool fits = i - significant <= 10 && magnitude <= limit;
+    const auto value = static_cast<std::int64_t>(magnitude);
+    return {static_cast<std::int32_t>(negative ? -value : value), i, i > digits && fits};
+}
+
+enum class ItemKind { kBlank, kNumber, kInvalid };
+
+// One item as the list reader hands it on: its text as split (a quoted
+// item's without its quotes and with each pair of quotes made one), what it
+// is, and, for a number, its value.
+template <class Char>
+struct Item {
+    std::basic_string_view<Char> text;
+    ItemKind kind;
+    std::int32_t value;
+};
+
+template <class Char>
+bool IsBlank(std::basic_string_view<Char> text) {
+    for (const Char u : text) {
+        if (Unit(u) > u' ') {
+            return false;
         }
     }
-    const auto value = static_cast<std::int64_t>(magnitude);
-    return {static_cast<std::int32_t>(negative ? -value : value), i, i > digits};
+    return true;
+}
+
+// An item's kind, and its value, from its whole text.
+template <class Char>
+Item<Char> Classify(std::basic_string_view<Char> text) {
+    const Scanned scanned = ScanInteger(text.data(), text.size());
+    if (scanned.ok && scanned.stop == text.size()) {
+        return {text, ItemKind::kNumber, scanned.value};
+    }
+    return {text, IsBlank(text) ? ItemKind::kBlank : ItemKind::kInvalid, 0};
+}
+
+// The one reader of the notation. Calls `onItem(const Item<Char>&)` for
+// every item of `list`, in order; the item's text is valid only during the
+// call. Char is char16_t for UTF-16 text, or char for Latin-1 (and so ASCII)
+// text, each byte the unit of the same value.
+//
+// One pass, linear in the list: an unquoted item is read as a number while
+// its end is looked for, and only an item that is no plain number is looked
+// at again. The text ends at its first U+0000, which the loops find as they
+// reach it (U+0000 is no digit), so the list is never searched for it first.
+template <class Char, class OnItem>
+void ReadList(std::basic_string_view<Char> list, OnItem&& onItem) {
+    using View = std::basic_string_view<Char>;
+    const Char* const s = list.data();
+    std::size_t end = list.size();
+    // True at the end of the text; a U+0000 found at `at` becomes its end.
+    const auto atEnd = [s, &end](std::size_t at) {
+        if (at < end && s[at] != Char{0}) {
+            return false;
+        }
+        end = at;
+        return true;
+    };
+    std::basic_string<Char> scratch;  // a quoted item with pairs of quotes in it
+    std::size_t p = 0;
+    if (atEnd(p)) {
+        return;  // an empty text has no items
+    }
+    for (;;) {
+        if (Unit(s[p]) != kQuote) {
+            const Scanned scanned = ScanInteger(s + p, end - p);
+            std::size_t stop = p + scanned.stop;
+            if (scanned.ok && (stop == end || Unit(s[stop]) == kDelimiter)) {
+                onItem(Item<Char>{View(s + p, stop - p), ItemKind::kNumber, scanned.value});
+            } else {
+                // What the scan read holds no "#" and no U+0000.
+                while (stop < end && Unit(s[stop]) != kDelimiter && s[stop] != Char{0}) {
+                    ++stop;
+                }
+                (void)atEnd(stop);
+                onItem(Classify(View(s + p, stop - p)));
+            }
+            p = stop;
+        } else {
+            // Runs to the next lone quote or, unclosed, to the end of the
+            // text, "#" included.
+            const std::size_t start = ++p;
+            bool escaped = false;
+            while (!atEnd(p)) {
+                if (Unit(s[p]) != kQuote) {
+                    ++p;
+                } else if (p + 1 < end && Unit(s[p + 1]) == kQuote) {
+                    escaped = true;
+                    p += 2;
+                } else {
+                    break;
+                }
+            }
+            View text(s + start, p - start);
+            if (p < end) {
+                ++p;  // the closing quote
+            }
+            if (escaped) {
+                scratch.clear();
+                for (std::size_t i = 0; i < text.size(); ++i) {
+                    scratch += text[i];
+                    i += Unit(text[i]) == kQuote ? 1 : 0;  // the second quote of a pair
+                }
+                text = scratch;
+            }
+            onItem(Classify(text));
+        }
+        // Here after a plain item at its "#" or the end, after a quoted one
+        // anywhere: what follows a closing quote up to a "#" is an item of
+        // its own.
+        if (atEnd(p)) {
+            return;
+        }
+        if (Unit(s[p]) == kDelimiter) {
+            ++p;
+            // One low surrogate and any Unicode 5.2 nonspacing marks after a
+            // "#" belong to no item. No byte is either.
+            if constexpr (sizeof(Char) > 1) {
+                if (p < end && U16_IS_TRAIL(Unit(s[p]))) {
+                    ++p;
+                }
+                while (p < end && Unit(s[p]) >= kFirstMark && IsNonspacingMark52(Unit(s[p]))) {
+                    ++p;
+                }
+            }
+            if (atEnd(p)) {
+                onItem(Item<Char>{View(), ItemKind::kBlank, 0});  // a "#" at the end leaves an empty item
+                return;
+            }
+        }
+    }
 }
 
 template <class Char>
-std::int32_t ParseItem(std::basic_string_view<Char> item) {
-    const Scanned scanned = ScanInteger(item.data(), item.size());
-    if (!scanned.ok || scanned.stop != item.size()) {
-        ThrowNotAnInteger(item);
+[[noreturn]] void ThrowNotAnInteger(std::basic_string_view<Char> item) {
+    if constexpr (std::is_same_v<Char, char16_t>) {
+        throw EConvertError(NotAnIntegerMessage(item));
+    } else {
+        std::u16string widened(item.size(), u'\0');
+        std::transform(item.begin(), item.end(), widened.begin(), [](Char c) { return Unit(c); });
+        throw EConvertError(NotAnIntegerMessage(widened));
     }
-    return scanned.value;
 }
 
-// Calls `onValue(std::int32_t)` for the value of every non-blank item of
-// `list`, in order, and throws EConvertError for the first invalid one. One
-// pass: an unquoted item is read as a number while its end is looked for, and
-// only an item that is no plain number is looked at again, as a whole.
-// SplitCodePointList and ParseCodePointItem are the reference it must agree
-// with, item by item.
+// Calls `onValue(UCS4Char)` for the value of every non-blank item of `list`,
+// in order, and throws EConvertError for the first invalid one.
 template <class Char, class OnValue>
-void ForEachCodePointValue(std::basic_string_view<Char> list, OnValue&& onValue) {
-    const std::size_t end = TextEnd(list);
-    std::basic_string<Char> scratch;
-    std::size_t p = 0;
-    while (p < end) {
-        if (Unit(list[p]) == kQuote) {
-            const std::basic_string_view<Char> item = NextItem(list, p, end, scratch);
-            if (!IsBlank(item)) {
-                onValue(ParseItem(item));
-            }
-        } else {
-            const Scanned scanned = ScanInteger(list.data() + p, end - p);
-            const std::size_t stop = p + scanned.stop;
-            if (scanned.ok && (stop == end || Unit(list[stop]) == kDelimiter)) {
-                onValue(scanned.value);
-                p = stop;
-            } else {
-                const std::basic_string_view<Char> item = NextItem(list, p, end, scratch);
-                if (!IsBlank(item)) {
-                    ThrowNotAnInteger(item);
-                }
-            }
+[[gnu::always_inline]] inline void ForEachValue(std::basic_string_view<Char> list, OnValue&& onValue) {
+    ReadList(list, [&onValue](const Item<Char>& item) {
+        if (item.kind == ItemKind::kNumber) [[likely]] {
+            onValue(static_cast<UCS4Char>(item.value));
+        } else if (item.kind == ItemKind::kInvalid) {
+            ThrowNotAnInteger(item.text);
         }
-        StepOverDelimiter(list, p, end);  // a last empty item is blank
-    }
+    });
 }
 
 }  // namespace
 
 std::vector<std::u16string> SplitCodePointList(std::u16string_view list) {
     std::vector<std::u16string> items;
-    ForEachCodePointItem(list, [&items](std::u16string_view item) { items.emplace_back(item); });
+    ReadList(list, [&items](const Item<char16_t>& item) { items.emplace_back(item.text); });
     return items;
 }
 
-std::int32_t ParseCodePointItem(std::u16string_view item) { return ParseItem(item); }
+std::int32_t ParseCodePointItem(std::u16string_view item) {
+    const Item<char16_t> read = Classify(item);
+    if (read.kind != ItemKind::kNumber) {
+        ThrowNotAnInteger(item);
+    }
+    return read.value;
+}
 
 namespace {
 
@@ -280,12 +288,12 @@ template <class Char>
 std::u16string ListToText(std::basic_string_view<Char> list) {
     // No item yields more units than it has (two units need a value of
     // 0x10000 or more, or a negative one, which take at least two units to
-    // write), hence the list's length bounds the text. The buffer is left uninitialised: a long
-    // list's pages are touched only as far as the text reaches.
+    // write), hence the list's length bounds the text. The buffer is left
+    // uninitialised: a long list's pages are touched only as far as the text
+    // reaches.
     const auto buffer = std::make_unique_for_overwrite<char16_t[]>(list.size());
     char16_t* end = buffer.get();
-    ForEachCodePointValue(
-        list, [&end](std::int32_t value) { end = detail::EncodeCodePointUTF16(static_cast<UCS4Char>(value), end); });
+    ForEachValue(list, [&end](UCS4Char value) { end = detail::EncodeCodePointUTF16(value, end); });
     return std::u16string(buffer.get(), end);
 }
 
@@ -298,6 +306,8 @@ std::u16string Latin1CodePointListToText(std::string_view list) { return ListToT
 void Latin1CodePointListToBlocks(std::string_view list, std::span<char16_t> block,
                                  const std::function<void(std::u16string_view)>& onBlock) {
     char16_t* const begin = block.data();
+    // Room for the two units of one more value.
+    char16_t* const last = begin + block.size() - 2;
     char16_t* end = begin;
     const auto flush = [&] {
         if (end != begin) {
@@ -305,11 +315,11 @@ void Latin1CodePointListToBlocks(std::string_view list, std::span<char16_t> bloc
             end = begin;
         }
     };
-    ForEachCodePointValue(list, [&](std::int32_t value) {
-        if (block.size() - static_cast<std::size_t>(end - begin) < 2) {
+    ForEachValue(list, [&](UCS4Char value) {
+        if (end > last) [[unlikely]] {
             flush();
         }
-        end = detail::EncodeCodePointUTF16(static_cast<UCS4Char>(value), end);
+        end = detail::EncodeCodePointUTF16(value, end);
     });
     flush();
 }
