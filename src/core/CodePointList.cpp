@@ -52,16 +52,53 @@ template <class Char>
     }
 }
 
+// The value of a digit in base 16 or 10, -1 for a unit that is none.
+template <unsigned kBase, class Char>
+[[gnu::always_inline]] inline int DigitValue(Char c) {
+    if constexpr (kBase == 16) {
+        return HexDigitValue(c);
+    } else {
+        const unsigned d = Unit(c) - unsigned{u'0'};
+        return d <= 9 ? static_cast<int>(d) : -1;
+    }
+}
+
+// Reads the run of digits at s into `value` and returns its end. A run longer
+// than a value may have still ends where its digits do; `value` then wraps
+// harmlessly. Where the text has room for the longest valid run and one more
+// digit, that much is read unrolled, without checking for the end of the text
+// at every digit: the list reader's inner loop.
+template <unsigned kBase, class Char>
+[[gnu::always_inline]] inline const Char* ReadDigits(const Char* s, const Char* const end, std::uint64_t& value) {
+    constexpr std::ptrdiff_t kRun = kBase == 16 ? 9 : 11;
+    if (end - s >= kRun) {
+#pragma GCC unroll 11
+        for (std::ptrdiff_t k = 0; k < kRun; ++k) {
+            const int digit = DigitValue<kBase>(s[k]);
+            if (digit < 0) {
+                return s + k;
+            }
+            value = value * kBase + static_cast<unsigned>(digit);
+        }
+        s += kRun;
+    }
+    for (int digit = 0; s != end && (digit = DigitValue<kBase>(*s)) >= 0; ++s) {
+        value = value * kBase + static_cast<unsigned>(digit);
+    }
+    return s;
+}
+
 // What ScanInteger read: `ok` when at least one digit was read and the value
 // fits; `stop` is where reading ended, on the first unit that is no part of
 // the number.
+template <class Char>
 struct Scanned {
     std::int32_t value;
-    std::size_t stop;
+    const Char* stop;
     bool ok;
 };
 
-// Reads the integer at the start of s[0, n): leading U+0020 spaces, one
+// Reads the integer at the start of [s, end): leading U+0020 spaces, one
 // optional sign, an optional hexadecimal prefix, then as many digits as
 // follow. The caller decides what may come after the digits. Leading zeros
 // are free, so the range is a matter of counting the digits after them (and
@@ -69,48 +106,50 @@ struct Scanned {
 // harmlessly, as they are refused anyway.
 // Inlined into the list reader, whose inner loop it is.
 template <class Char>
-[[gnu::always_inline]] inline Scanned ScanInteger(const Char* s, std::size_t n) {
-    std::size_t i = 0;
-    while (i < n && Unit(s[i]) == u' ') {
-        ++i;
-    }
+[[gnu::always_inline]] inline Scanned<Char> ScanInteger(const Char* s, const Char* const end) {
     bool negative = false;
-    if (i < n && (Unit(s[i]) == u'+' || Unit(s[i]) == u'-')) {
-        negative = Unit(s[i]) == u'-';
-        ++i;
-    }
     bool hex = false;
-    if (i < n && (Unit(s[i]) == u'$' || Unit(s[i]) == u'x' || Unit(s[i]) == u'X')) {
+    if (s != end && Unit(*s) == u'$') [[likely]] {
+        // The common form, "$" and digits, found with one comparison.
         hex = true;
-        ++i;
-    } else if (i + 1 < n && Unit(s[i]) == u'0' && (Unit(s[i + 1]) == u'x' || Unit(s[i + 1]) == u'X')) {
-        hex = true;
-        i += 2;
+        ++s;
+    } else {
+        while (s != end && Unit(*s) == u' ') {
+            ++s;
+        }
+        if (s != end && (Unit(*s) == u'+' || Unit(*s) == u'-')) {
+            negative = Unit(*s) == u'-';
+            ++s;
+        }
+        if (s != end && (Unit(*s) == u'$' || (Unit(*s) | 0x20) == u'x')) {
+            hex = true;
+            ++s;
+        } else if (s != end && Unit(*s) == u'0' && s + 1 != end && (Unit(s[1]) | 0x20) == u'x') {
+            hex = true;
+            s += 2;
+        }
     }
-    const std::size_t digits = i;
-    while (i < n && Unit(s[i]) == u'0') {
-        ++i;
+    const Char* const digits = s;
+    while (s != end && Unit(*s) == u'0') {
+        ++s;
     }
-    const std::size_t significant = i;
+    const Char* const significant = s;
 
     if (hex) {
-        std::uint32_t bits = 0;
-        for (int digit = 0; i < n && (digit = HexDigitValue(s[i])) >= 0; ++i) {
-            bits = (bits << 4) | static_cast<std::uint32_t>(digit);
-        }
+        std::uint64_t bits = 0;
+        s = ReadDigits<16>(s, end, bits);
         // Eight digits make the 32-bit pattern, which "-" negates without an
         // overflow check.
-        return {static_cast<std::int32_t>(negative ? 0U - bits : bits), i, i > digits && i - significant <= 8};
+        const auto pattern = static_cast<std::uint32_t>(bits);
+        return {static_cast<std::int32_t>(negative ? 0U - pattern : pattern), s, s != digits && s - significant <= 8};
     }
 
     std::uint64_t magnitude = 0;
-    for (unsigned digit = 0; i < n && (digit = Unit(s[i]) - unsigned{u'0'}) <= 9; ++i) {
-        magnitude = magnitude * 10 + digit;
-    }
+    s = ReadDigits<10>(s, end, magnitude);
     const std::uint64_t limit = negative ? 2147483648U : 2147483647U;
-    const bool fits = i - significant <= 10 && magnitude <= limit;
+    const bool fits = s - significant <= 10 && magnitude <= limit;
     const auto value = static_cast<std::int64_t>(magnitude);
-    return {static_cast<std::int32_t>(negative ? -value : value), i, i > digits && fits};
+    return {static_cast<std::int32_t>(negative ? -value : value), s, s != digits && fits};
 }
 
 enum class ItemKind { kBlank, kNumber, kInvalid };
@@ -138,8 +177,8 @@ bool IsBlank(std::basic_string_view<Char> text) {
 // An item's kind, and its value, from its whole text.
 template <class Char>
 Item<Char> Classify(std::basic_string_view<Char> text) {
-    const Scanned scanned = ScanInteger(text.data(), text.size());
-    if (scanned.ok && scanned.stop == text.size()) {
+    const Scanned scanned = ScanInteger(text.data(), text.data() + text.size());
+    if (scanned.ok && scanned.stop == text.data() + text.size()) {
         return {text, ItemKind::kNumber, scanned.value};
     }
     return {text, IsBlank(text) ? ItemKind::kBlank : ItemKind::kInvalid, 0};
@@ -157,53 +196,56 @@ Item<Char> Classify(std::basic_string_view<Char> text) {
 template <class Char, class OnItem>
 void ReadList(std::basic_string_view<Char> list, OnItem&& onItem) {
     using View = std::basic_string_view<Char>;
-    const Char* const s = list.data();
-    std::size_t end = list.size();
+    const Char* p = list.data();
+    const Char* end = p + list.size();
     // True at the end of the text; a U+0000 found at `at` becomes its end.
-    const auto atEnd = [s, &end](std::size_t at) {
-        if (at < end && s[at] != Char{0}) {
+    const auto atEnd = [&end](const Char* at) {
+        if (at != end && *at != Char{0}) {
             return false;
         }
         end = at;
         return true;
     };
     std::basic_string<Char> scratch;  // a quoted item with pairs of quotes in it
-    std::size_t p = 0;
     if (atEnd(p)) {
         return;  // an empty text has no items
     }
     for (;;) {
-        if (Unit(s[p]) != kQuote) {
-            const Scanned scanned = ScanInteger(s + p, end - p);
-            std::size_t stop = p + scanned.stop;
-            if (scanned.ok && (stop == end || Unit(s[stop]) == kDelimiter)) {
-                onItem(Item<Char>{View(s + p, stop - p), ItemKind::kNumber, scanned.value});
+        // Here p is at the start of an item, inside the text.
+        if (Unit(*p) != kQuote) {
+            const Scanned scanned = ScanInteger(p, end);
+            const Char* stop = scanned.stop;
+            if (stop != end && Unit(*stop) == kDelimiter && scanned.ok) [[likely]] {
+                onItem(Item<Char>{View(p, stop), ItemKind::kNumber, scanned.value});
             } else {
                 // What the scan read holds no "#" and no U+0000.
-                while (stop < end && Unit(s[stop]) != kDelimiter && s[stop] != Char{0}) {
+                while (stop != end && Unit(*stop) != kDelimiter && *stop != Char{0}) {
                     ++stop;
                 }
-                (void)atEnd(stop);
-                onItem(Classify(View(s + p, stop - p)));
+                const bool last = atEnd(stop);
+                onItem(Classify(View(p, stop)));
+                if (last) {
+                    return;
+                }
             }
             p = stop;
         } else {
             // Runs to the next lone quote or, unclosed, to the end of the
             // text, "#" included.
-            const std::size_t start = ++p;
+            const Char* const start = ++p;
             bool escaped = false;
             while (!atEnd(p)) {
-                if (Unit(s[p]) != kQuote) {
+                if (Unit(*p) != kQuote) {
                     ++p;
-                } else if (p + 1 < end && Unit(s[p + 1]) == kQuote) {
+                } else if (p + 1 != end && Unit(p[1]) == kQuote) {
                     escaped = true;
                     p += 2;
                 } else {
                     break;
                 }
             }
-            View text(s + start, p - start);
-            if (p < end) {
+            View text(start, p);
+            if (p != end) {
                 ++p;  // the closing quote
             }
             if (escaped) {
@@ -215,29 +257,28 @@ void ReadList(std::basic_string_view<Char> list, OnItem&& onItem) {
                 text = scratch;
             }
             onItem(Classify(text));
-        }
-        // Here after a plain item at its "#" or the end, after a quoted one
-        // anywhere: what follows a closing quote up to a "#" is an item of
-        // its own.
-        if (atEnd(p)) {
-            return;
-        }
-        if (Unit(s[p]) == kDelimiter) {
-            ++p;
-            // One low surrogate and any Unicode 5.2 nonspacing marks after a
-            // "#" belong to no item. No byte is either.
-            if constexpr (sizeof(Char) > 1) {
-                if (p < end && U16_IS_TRAIL(Unit(s[p]))) {
-                    ++p;
-                }
-                while (p < end && Unit(s[p]) >= kFirstMark && IsNonspacingMark52(Unit(s[p]))) {
-                    ++p;
-                }
-            }
             if (atEnd(p)) {
-                onItem(Item<Char>{View(), ItemKind::kBlank, 0});  // a "#" at the end leaves an empty item
                 return;
             }
+            if (Unit(*p) != kDelimiter) {
+                continue;  // what follows a closing quote up to a "#" is an item of its own
+            }
+        }
+        // Here p is at the "#" after an item.
+        ++p;
+        // One low surrogate and any Unicode 5.2 nonspacing marks after a "#"
+        // belong to no item. No byte is either.
+        if constexpr (sizeof(Char) > 1) {
+            if (p != end && U16_IS_TRAIL(Unit(*p))) {
+                ++p;
+            }
+            while (p != end && Unit(*p) >= kFirstMark && IsNonspacingMark52(Unit(*p))) {
+                ++p;
+            }
+        }
+        if (atEnd(p)) {
+            onItem(Item<Char>{View(), ItemKind::kBlank, 0});  // a "#" at the end leaves an empty item
+            return;
         }
     }
 }
@@ -303,25 +344,33 @@ std::u16string CodePointListToText(std::u16string_view list) { return ListToText
 
 std::u16string Latin1CodePointListToText(std::string_view list) { return ListToText(list); }
 
+namespace {
+
+// Hands the units of a full block on and starts the block again; kept out of
+// line so that the reader's loop keeps its cursor in a register.
+[[gnu::noinline]] char16_t* FlushBlock(char16_t* begin, char16_t* end,
+                                       const std::function<void(std::u16string_view)>& onBlock) {
+    if (end != begin) {
+        onBlock(std::u16string_view(begin, static_cast<std::size_t>(end - begin)));
+    }
+    return begin;
+}
+
+}  // namespace
+
 void Latin1CodePointListToBlocks(std::string_view list, std::span<char16_t> block,
                                  const std::function<void(std::u16string_view)>& onBlock) {
     char16_t* const begin = block.data();
     // Room for the two units of one more value.
     char16_t* const last = begin + block.size() - 2;
     char16_t* end = begin;
-    const auto flush = [&] {
-        if (end != begin) {
-            onBlock(std::u16string_view(begin, static_cast<std::size_t>(end - begin)));
-            end = begin;
-        }
-    };
     ForEachValue(list, [&](UCS4Char value) {
         if (end > last) [[unlikely]] {
-            flush();
+            end = FlushBlock(begin, end, onBlock);
         }
         end = detail::EncodeCodePointUTF16(value, end);
     });
-    flush();
+    (void)FlushBlock(begin, end, onBlock);
 }
 
 namespace {
