@@ -88,16 +88,22 @@ void BM_Latin1CodePointListToBlocks(benchmark::State& state, Kind kind) {
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(list.size()));
 }
 
+// The byte listing as tarvel-units writes it: block by block into one output
+// buffer that stays in the cache.
 void BM_WriteCodeUnitList(benchmark::State& state, Kind kind) {
     const std::u16string text = tarvel::CodePointListToText(MakeList(kind, state.range(0)));
-    std::string listing(text.size() * tarvel::kListedUnitSize, '\0');
+    constexpr std::size_t kBlock = 8192;
+    std::string out(kBlock * tarvel::kListedUnitSize, '\0');
     for (auto _ : state) {
-        benchmark::DoNotOptimize(tarvel::WriteCodeUnitList(text, listing.data()));
-        benchmark::ClobberMemory();
+        for (std::size_t at = 0; at < text.size(); at += kBlock) {
+            benchmark::DoNotOptimize(
+                tarvel::WriteCodeUnitList(std::u16string_view(text).substr(at, kBlock), out.data()));
+            benchmark::ClobberMemory();
+        }
     }
-    Require(listing.starts_with(kind == Kind::kEmoji ? "#$D83D#$DEBA" : "#$0041#$0041"), state, "wrong listing");
+    Require(out.starts_with(kind == Kind::kEmoji ? "#$D83D#$DEBA" : "#$0041#$0041"), state, "wrong listing");
     state.SetItemsProcessed(state.iterations() * state.range(0));
-    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(listing.size()));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size() * tarvel::kListedUnitSize));
 }
 
 }  // namespace

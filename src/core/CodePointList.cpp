@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <span>
@@ -98,58 +99,55 @@ struct Scanned {
     bool ok;
 };
 
-// Reads the integer at the start of [s, end): leading U+0020 spaces, one
-// optional sign, an optional hexadecimal prefix, then as many digits as
-// follow. The caller decides what may come after the digits. Leading zeros
-// are free, so the range is a matter of counting the digits after them (and
-// of one comparison for ten decimal ones); longer runs may wrap the sums
-// harmlessly, as they are refused anyway.
-// Inlined into the list reader, whose inner loop it is.
-template <class Char>
-[[gnu::always_inline]] inline Scanned<Char> ScanInteger(const Char* s, const Char* const end) {
-    bool negative = false;
-    bool hex = false;
-    if (s != end && Unit(*s) == u'$') [[likely]] {
-        // The common form, "$" and digits, found with one comparison.
-        hex = true;
-        ++s;
-    } else {
-        while (s != end && Unit(*s) == u' ') {
-            ++s;
-        }
-        if (s != end && (Unit(*s) == u'+' || Unit(*s) == u'-')) {
-            negative = Unit(*s) == u'-';
-            ++s;
-        }
-        if (s != end && (Unit(*s) == u'$' || (Unit(*s) | 0x20) == u'x')) {
-            hex = true;
-            ++s;
-        } else if (s != end && Unit(*s) == u'0' && s + 1 != end && (Unit(s[1]) | 0x20) == u'x') {
-            hex = true;
-            s += 2;
-        }
-    }
+// Reads the digits of a number in base 16 or 10 at s, after its sign and
+// prefix: at least one, and leading zeros are free, so the range is a matter
+// of counting the digits after them (and of one comparison for ten decimal
+// ones). Hexadecimal allows eight: the 32-bit pattern, which "-" negates
+// without an overflow check.
+template <unsigned kBase, class Char>
+[[gnu::always_inline]] inline Scanned<Char> ScanDigits(const Char* s, const Char* const end, bool negative) {
     const Char* const digits = s;
     while (s != end && Unit(*s) == u'0') {
         ++s;
     }
     const Char* const significant = s;
-
-    if (hex) {
-        std::uint64_t bits = 0;
-        s = ReadDigits<16>(s, end, bits);
-        // Eight digits make the 32-bit pattern, which "-" negates without an
-        // overflow check.
-        const auto pattern = static_cast<std::uint32_t>(bits);
-        return {static_cast<std::int32_t>(negative ? 0U - pattern : pattern), s, s != digits && s - significant <= 8};
-    }
-
     std::uint64_t magnitude = 0;
-    s = ReadDigits<10>(s, end, magnitude);
-    const std::uint64_t limit = negative ? 2147483648U : 2147483647U;
-    const bool fits = s - significant <= 10 && magnitude <= limit;
-    const auto value = static_cast<std::int64_t>(magnitude);
-    return {static_cast<std::int32_t>(negative ? -value : value), s, s != digits && fits};
+    s = ReadDigits<kBase>(s, end, magnitude);
+    if constexpr (kBase == 16) {
+        const auto pattern = static_cast<std::uint32_t>(magnitude);
+        return {static_cast<std::int32_t>(negative ? 0U - pattern : pattern), s, s != digits && s - significant <= 8};
+    } else {
+        const std::uint64_t limit = negative ? 2147483648U : 2147483647U;
+        const bool fits = s - significant <= 10 && magnitude <= limit;
+        const auto value = static_cast<std::int64_t>(magnitude);
+        return {static_cast<std::int32_t>(negative ? -value : value), s, s != digits && fits};
+    }
+}
+
+// Reads the integer at the start of [s, end): leading U+0020 spaces, one
+// optional sign, an optional hexadecimal prefix, then as many digits as
+// follow. The caller decides what may come after the digits.
+// Inlined into the list reader, whose inner loop it is.
+template <class Char>
+[[gnu::always_inline]] inline Scanned<Char> ScanInteger(const Char* s, const Char* const end) {
+    if (s != end && Unit(*s) == u'$') [[likely]] {
+        return ScanDigits<16>(s + 1, end, false);  // the common form, found with one comparison
+    }
+    while (s != end && Unit(*s) == u' ') {
+        ++s;
+    }
+    bool negative = false;
+    if (s != end && (Unit(*s) == u'+' || Unit(*s) == u'-')) {
+        negative = Unit(*s) == u'-';
+        ++s;
+    }
+    if (s != end && (Unit(*s) == u'$' || (Unit(*s) | 0x20) == u'x')) {
+        return ScanDigits<16>(s + 1, end, negative);
+    }
+    if (s != end && Unit(*s) == u'0' && s + 1 != end && (Unit(s[1]) | 0x20) == u'x') {
+        return ScanDigits<16>(s + 2, end, negative);
+    }
+    return ScanDigits<10>(s, end, negative);
 }
 
 enum class ItemKind { kBlank, kNumber, kInvalid };
@@ -386,15 +384,24 @@ constexpr auto kHexPairs = [] {
     return pairs;
 }();
 
-// One lister for both result types: the listing is pure ASCII.
+// One lister for both result types: the listing is pure ASCII. Each group
+// is three copies of two elements: "#$" and the digit pairs of the unit's
+// high and low bytes.
 template <class Char>
 Char* WriteListing(std::u16string_view text, Char* out) {
+    static constexpr std::array<Char, 2> kMark{Char{'#'}, Char{'$'}};
+    static constexpr auto kPairs = [] {
+        std::array<std::array<Char, 2>, 256> pairs{};
+        for (std::size_t b = 0; b < pairs.size(); ++b) {
+            pairs[b] = {Char(kHexPairs[b][0]), Char(kHexPairs[b][1])};
+        }
+        return pairs;
+    }();
     for (const char16_t u : text) {
-        const auto& high = kHexPairs[u >> 8];
-        const auto& low = kHexPairs[u & 0xFF];
-        const std::array<Char, kListedUnitSize> group{Char{'#'},     Char{'$'},    Char(high[0]),
-                                                      Char(high[1]), Char(low[0]), Char(low[1])};
-        out = std::copy(group.begin(), group.end(), out);
+        std::memcpy(out, kMark.data(), sizeof kMark);
+        std::memcpy(out + 2, kPairs[u >> 8].data(), sizeof kMark);
+        std::memcpy(out + 4, kPairs[u & 0xFF].data(), sizeof kMark);
+        out += kListedUnitSize;
     }
     return out;
 }
