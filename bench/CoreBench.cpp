@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "tarvel/CodePointList.h"
+#include "tarvel/Utf8.h"
 
 namespace {
 
@@ -106,6 +107,27 @@ void BM_WriteCodeUnitList(benchmark::State& state, Kind kind) {
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size() * tarvel::kListedUnitSize));
 }
 
+// UTF-8 input of tarvel-units: emoji text (four bytes each), or a list with
+// a non-ASCII byte, whose ASCII rest is decoded all the same.
+void BM_FromUtf8(benchmark::State& state, Kind kind) {
+    std::string bytes;
+    for (std::int64_t i = 0; i < state.range(0); ++i) {
+        bytes += kind == Kind::kEmoji ? "\xF0\x9F\x98\x80" : "#$1F600";
+    }
+    if (kind == Kind::kBmp) {
+        bytes += "\xC3\xA9";
+    }
+    std::u16string out;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(tarvel::FromUtf8(bytes, out));
+        benchmark::DoNotOptimize(out.data());
+    }
+    Require(out.size() == static_cast<std::size_t>(state.range(0)) * (kind == Kind::kEmoji ? 2 : 7) +
+                              (kind == Kind::kBmp ? 1 : 0),
+            state, "wrong decoding");
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
+}
+
 }  // namespace
 
 #define TARVEL_SIZES RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond)
@@ -120,5 +142,8 @@ BENCHMARK_CAPTURE(BM_Latin1CodePointListToBlocks, emoji, Kind::kEmoji)->TARVEL_S
 BENCHMARK_CAPTURE(BM_Latin1CodePointListToBlocks, bmp, Kind::kBmp)->TARVEL_SIZES;
 BENCHMARK_CAPTURE(BM_WriteCodeUnitList, emoji, Kind::kEmoji)->TARVEL_SIZES;
 BENCHMARK_CAPTURE(BM_WriteCodeUnitList, bmp, Kind::kBmp)->TARVEL_SIZES;
+
+BENCHMARK_CAPTURE(BM_FromUtf8, emoji, Kind::kEmoji)->TARVEL_SIZES;
+BENCHMARK_CAPTURE(BM_FromUtf8, ascii_list, Kind::kBmp)->TARVEL_SIZES;
 
 BENCHMARK_MAIN();
