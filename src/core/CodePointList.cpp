@@ -323,17 +323,22 @@ std::int32_t ParseCodePointItem(std::u16string_view item) {
 
 namespace {
 
+// Writes the units of `list` to `out`, which has room for list.size() of
+// them: no item yields more units than it has (two units need a value of
+// 0x10000 or more, or a negative one, which take at least two units to
+// write).
+template <class Char>
+char16_t* ListToUnits(std::basic_string_view<Char> list, char16_t* out) {
+    ForEachValue(list, [&out](UCS4Char value) { out = detail::EncodeCodePointUTF16(value, out); });
+    return out;
+}
+
 template <class Char>
 std::u16string ListToText(std::basic_string_view<Char> list) {
-    // No item yields more units than it has (two units need a value of
-    // 0x10000 or more, or a negative one, which take at least two units to
-    // write), hence the list's length bounds the text. The buffer is left
-    // uninitialised: a long list's pages are touched only as far as the text
-    // reaches.
+    // The buffer is left uninitialised: a long list's pages are touched only
+    // as far as the text reaches.
     const auto buffer = std::make_unique_for_overwrite<char16_t[]>(list.size());
-    char16_t* end = buffer.get();
-    ForEachValue(list, [&end](UCS4Char value) { end = detail::EncodeCodePointUTF16(value, end); });
-    return std::u16string(buffer.get(), end);
+    return std::u16string(buffer.get(), ListToUnits(list, buffer.get()));
 }
 
 }  // namespace
@@ -341,6 +346,8 @@ std::u16string ListToText(std::basic_string_view<Char> list) {
 std::u16string CodePointListToText(std::u16string_view list) { return ListToText(list); }
 
 std::u16string Latin1CodePointListToText(std::string_view list) { return ListToText(list); }
+
+char16_t* Latin1CodePointListToUnits(std::string_view list, char16_t* out) { return ListToUnits(list, out); }
 
 namespace {
 
