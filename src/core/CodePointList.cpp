@@ -100,27 +100,32 @@ struct Scanned {
 };
 
 // Reads the digits of a number in base 16 or 10 at s, after its sign and
-// prefix: at least one, and leading zeros are free, so the range is a matter
-// of counting the digits after them (and of one comparison for ten decimal
-// ones). Hexadecimal allows eight: the 32-bit pattern, which "-" negates
-// without an overflow check.
+// prefix: at least one. Leading zeros are free (they add nothing to the
+// value), so the range is a matter of counting the digits after them, and of
+// one comparison for ten decimal ones; they are only looked for in a run
+// longer than a value may have. Hexadecimal allows eight: the 32-bit pattern,
+// which "-" negates without an overflow check.
 template <unsigned kBase, class Char>
 [[gnu::always_inline]] inline Scanned<Char> ScanDigits(const Char* s, const Char* const end, bool negative) {
+    constexpr std::ptrdiff_t kMost = kBase == 16 ? 8 : 10;
     const Char* const digits = s;
-    while (s != end && Unit(*s) == u'0') {
-        ++s;
-    }
-    const Char* const significant = s;
     std::uint64_t magnitude = 0;
     s = ReadDigits<kBase>(s, end, magnitude);
+    bool fits = s != digits;
+    if (s - digits > kMost) [[unlikely]] {
+        const Char* significant = digits;
+        while (significant != s && Unit(*significant) == u'0') {
+            ++significant;
+        }
+        fits = s - significant <= kMost;
+    }
     if constexpr (kBase == 16) {
         const auto pattern = static_cast<std::uint32_t>(magnitude);
-        return {static_cast<std::int32_t>(negative ? 0U - pattern : pattern), s, s != digits && s - significant <= 8};
+        return {static_cast<std::int32_t>(negative ? 0U - pattern : pattern), s, fits};
     } else {
-        const std::uint64_t limit = negative ? 2147483648U : 2147483647U;
-        const bool fits = s - significant <= 10 && magnitude <= limit;
         const auto value = static_cast<std::int64_t>(magnitude);
-        return {static_cast<std::int32_t>(negative ? -value : value), s, s != digits && fits};
+        fits = fits && magnitude <= (negative ? 2147483648U : 2147483647U);
+        return {static_cast<std::int32_t>(negative ? -value : value), s, fits};
     }
 }
 
@@ -209,22 +214,22 @@ void ReadList(std::basic_string_view<Char> list, OnItem&& onItem) {
         return;  // an empty text has no items
     }
     for (;;) {
-        // Here p is at the start of an item, inside the text.
-        if (Unit(*p) != kQuote) {
-            const Scanned scanned = ScanInteger(p, end);
+        // Here p is at the start of an item, inside the text. A plain number
+        // ends at a "#"; a quote is no part of a number.
+        const Scanned scanned = ScanInteger(p, end);
+        if (scanned.stop != end && Unit(*scanned.stop) == kDelimiter && scanned.ok) [[likely]] {
+            onItem(Item<Char>{View(p, scanned.stop), ItemKind::kNumber, scanned.value});
+            p = scanned.stop;
+        } else if (Unit(*p) != kQuote) {
+            // What the scan read holds no "#" and no U+0000.
             const Char* stop = scanned.stop;
-            if (stop != end && Unit(*stop) == kDelimiter && scanned.ok) [[likely]] {
-                onItem(Item<Char>{View(p, stop), ItemKind::kNumber, scanned.value});
-            } else {
-                // What the scan read holds no "#" and no U+0000.
-                while (stop != end && Unit(*stop) != kDelimiter && *stop != Char{0}) {
-                    ++stop;
-                }
-                const bool last = atEnd(stop);
-                onItem(Classify(View(p, stop)));
-                if (last) {
-                    return;
-                }
+            while (stop != end && Unit(*stop) != kDelimiter && *stop != Char{0}) {
+                ++stop;
+            }
+            const bool last = atEnd(stop);
+            onItem(Classify(View(p, stop)));
+            if (last) {
+                return;
             }
             p = stop;
         } else {
