@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include <unicode/ustring.h>
 #include <unicode/utf16.h>
@@ -42,6 +43,23 @@ std::string ToUtf8(std::u16string_view text, std::size_t* replaced) {
         *replaced = substituted;
     }
     return out;
+}
+
+bool IsAscii(std::string_view bytes) noexcept {
+    // No early exit: lines are mostly ASCII, and an OR of words is a few
+    // instructions a word.
+    constexpr std::uint64_t kHighBits = 0x8080808080808080U;
+    std::uint64_t any = 0;
+    std::size_t i = 0;
+    for (; bytes.size() - i >= sizeof any; i += sizeof any) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, bytes.data() + i, sizeof word);
+        any |= word;
+    }
+    for (; i < bytes.size(); ++i) {
+        any |= static_cast<unsigned char>(bytes[i]);
+    }
+    return (any & kHighBits) == 0;
 }
 
 std::optional<std::size_t> FromUtf8(std::string_view bytes, std::u16string& out) {
