@@ -21,6 +21,7 @@ trap 'tarvel_stop_started; rm -rf "$work"' EXIT
 bench/core_vs_python.py "$build" >"$work/core.txt"
 bench/units_vs_python.py "$build/src/tarvel-units" "$runs" >"$work/units.txt"
 taskset -c 0 bench/units_vs_python.py "$build/src/tarvel-units" "$runs" >"$work/units1.txt"
+taskset -c 0 bench/formats_vs_listing.py "$build/src/tarvel-units" "$runs" >"$work/formats.txt"
 
 # -- Button1 against a bare QLineEdit, offscreen
 export XDG_RUNTIME_DIR="$work/xdg"
@@ -117,6 +118,14 @@ mkdir -p docs
     echo '```'
     cat "$work/units1.txt"
     echo '```'
+    echo
+    echo "## tarvel-units --format against the listing (whole runs, one core)"
+    echo
+    echo '```'
+    cat "$work/formats.txt"
+    echo '```'
+    echo
+    echo "Goal: \`--format js\` and \`--format utf8\` within 1.5× of the default listing."
     echo
     echo "## Reproduce"
     echo

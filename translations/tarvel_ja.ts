@@ -28,6 +28,69 @@
     </message>
 </context>
 <context>
+    <name>tarvel::ui::CopyAsMenu</name>
+    <message>
+        <source>Tarvel listing</source>
+        <translation>Tarvel の一覧</translation>
+    </message>
+    <message>
+        <source>UTF-16 code units</source>
+        <translation>UTF-16 コードユニット</translation>
+    </message>
+    <message>
+        <source>Unicode code points (U+)</source>
+        <translation>Unicode コードポイント (U+)</translation>
+    </message>
+    <message>
+        <source>UTF-32</source>
+        <translation>UTF-32</translation>
+    </message>
+    <message>
+        <source>Decimal code points</source>
+        <translation>10 進数のコードポイント</translation>
+    </message>
+    <message>
+        <source>UTF-8 bytes</source>
+        <translation>UTF-8 バイト</translation>
+    </message>
+    <message>
+        <source>JavaScript, JSON, Java</source>
+        <translation>JavaScript、JSON、Java</translation>
+    </message>
+    <message>
+        <source>JavaScript ES6, Rust, Swift</source>
+        <translation>JavaScript ES6、Rust、Swift</translation>
+    </message>
+    <message>
+        <source>Python, C, C++</source>
+        <translation>Python、C、C++</translation>
+    </message>
+    <message>
+        <source>Perl</source>
+        <translation>Perl</translation>
+    </message>
+    <message>
+        <source>CSS</source>
+        <translation>CSS</translation>
+    </message>
+    <message>
+        <source>HTML, XML</source>
+        <translation>HTML、XML</translation>
+    </message>
+    <message>
+        <source>HTML, XML (decimal)</source>
+        <translation>HTML、XML（10 進数）</translation>
+    </message>
+    <message>
+        <source>URL (percent-encoding)</source>
+        <translation>URL（パーセントエンコーディング）</translation>
+    </message>
+    <message>
+        <source>Copy as</source>
+        <translation>形式を指定してコピー</translation>
+    </message>
+</context>
+<context>
     <name>tarvel::ui::TForm1</name>
     <message>
         <source>Button1, convert</source>

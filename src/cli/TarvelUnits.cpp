@@ -1,30 +1,36 @@
 // tarvel-units: the window's conversion for scripts and terminals.
 //
-//   tarvel-units [--show | --names] [LIST...]   code point lists to UTF-16 unit listings
-//   tarvel-units --text [TEXT...]               UTF-8 text to its UTF-16 unit listing
+//   tarvel-units [--text] [--show | --names | --format NAME] [INPUT...]
 //
-// Without operands it reads one input per line from standard input and
-// writes one result per line, so memory stays bounded by the longest line.
+// Each input, a code point list or with --text UTF-8 text, becomes one
+// result line: by default its UTF-16 unit listing. Without operands it reads
+// one input per line from standard input, so memory stays bounded by the
+// longest line.
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <unicode/utf16.h>
 
 #include "TarvelVersion.h"
 #include "tarvel/CharNames.h"
+#include "tarvel/Characters.h"
 #include "tarvel/CodePointList.h"
+#include "tarvel/Error.h"
+#include "tarvel/Formats.h"
 #include "tarvel/Messages.h"
 #include "tarvel/Utf8.h"
 
@@ -33,37 +39,48 @@ namespace {
 constexpr int kExitOk = 0;
 constexpr int kExitInvalidInput = 1;
 constexpr int kExitUsage = 2;
-constexpr int kExitLossyShow = 3;
+constexpr int kExitLossy = 3;
 constexpr int kExitIoError = 4;
 constexpr int kExitOutOfMemory = 5;
+constexpr int kExitClosedPipe = 128 + SIGPIPE;  // as a shell reports death by SIGPIPE
 
-enum class Mode { kListing, kShow, kNames, kText };
+// Standard input or output failed: the program ends, by way of main, which
+// says so (unless the reader of the output is gone) and exits with `status`.
+struct StreamError {
+    const char* what;  // "write error", "standard input"; nullptr: nothing to say
+    int error;         // errno
+    int status;
+};
 
-constexpr char kUsage[] =
-    "Usage: tarvel-units [--show | --names] [LIST...]\n"
-    "  or:  tarvel-units --text [TEXT...]\n"
-    "Print the UTF-16 code units of each code point LIST (\"#$1F6BA#128683\"),\n"
-    "one line per LIST, in the same notation: \"#$D83D#$DEBA\".\n"
-    "Without operands, read one input per line from standard input.\n"
-    "\n"
-    "  --show      print the converted text itself as UTF-8 instead\n"
-    "  --names     print one line per code point of the converted text,\n"
-    "              \"U+1F6BA WOMENS SYMBOL\", with a blank line between inputs\n"
-    "  --text      read UTF-8 text and list its UTF-16 code units\n"
-    "  -h, --help     display this help and exit\n"
-    "  -V, --version  output version information and exit\n"
-    "\n"
-    "Exit status: 0 if all went well, 1 if an input was invalid (its result is\n"
-    "not printed; later inputs still are), 2 for a usage error, 3 if --show had\n"
-    "to print U+FFFD for an unpaired surrogate, 4 if standard input could not\n"
-    "be read or standard output not written, 5 if memory ran out.\n";
+// Memory set aside at start, so that the out-of-memory path itself (the
+// exception that carries it up to main) has memory to work with.
+class MemoryReserve {
+public:
+    // False when not even the reserve could be had.
+    static bool Take() {
+        // Room for the exception and the messages; small, so that the
+        // program needs little more to start, and below malloc's mmap
+        // threshold, so that freeing it leaves the pages to the heap.
+        reserve_ = std::malloc(std::size_t{8} << 10);
+        return reserve_ != nullptr;
+    }
+    [[noreturn]] static void OutOfMemory() {
+        std::free(std::exchange(reserve_, nullptr));
+        throw std::bad_alloc();
+    }
 
-constexpr char kHint[] = "Try 'tarvel-units --help' for more information.\n";
+private:
+    static inline void* reserve_ = nullptr;
+};
 
-// Standard output through one fixed buffer and write(2). A write error ends
-// the program at once: nothing later could reach the reader either.
+// Standard output through one fixed buffer and write(2). The buffer is
+// static, so setting up the output can't fail. Every allocation for a line
+// happens before its first byte is written, so when memory runs out the
+// lines already complete are a prefix of the whole output.
 class Output {
 public:
+    static constexpr std::size_t kSize = std::size_t{1} << 16;
+
     // On a terminal every line is written as it ends.
     Output() : lineBuffered_(isatty(STDOUT_FILENO) != 0) {}
 
@@ -73,67 +90,300 @@ public:
         if (kSize - used_ < bytes) {
             Flush();
         }
-        return buffer_.get() + used_;
+        return buffer_.data() + used_;
     }
-    void Commit(char* end) { used_ = static_cast<std::size_t>(end - buffer_.get()); }
+    void Commit(char* end) { used_ = static_cast<std::size_t>(end - buffer_.data()); }
 
     void Write(std::string_view bytes) {
         while (!bytes.empty()) {
             const std::size_t n = std::min(bytes.size(), kSize);
-            char* at = Reserve(n);
-            Commit(std::copy_n(bytes.data(), n, at));
+            Commit(std::copy_n(bytes.data(), n, Reserve(n)));
             bytes.remove_prefix(n);
         }
     }
 
     void EndLine() {
         Write("\n");
+        complete_ = used_;
         if (lineBuffered_) {
             Flush();
         }
     }
 
-    void Flush() {
-        const char* at = buffer_.get();
-        while (used_ > 0) {
-            const ssize_t n = ::write(STDOUT_FILENO, at, used_);
-            if (n >= 0) {
-                at += n;
-                used_ -= static_cast<std::size_t>(n);
-            } else if (errno == EPIPE) {
-                // The reader is gone: end quietly, as a SIGPIPE would.
-                std::_Exit(128 + SIGPIPE);
-            } else if (errno != EINTR) {
-                std::fprintf(stderr, "tarvel-units: write error: %s\n", std::strerror(errno));
-                std::_Exit(kExitIoError);
-            }
-        }
+    // Writes everything buffered; throws StreamError when that fails.
+    void Flush() { WriteOut(used_); }
+    // Writes the buffered lines that are complete, and drops the rest.
+    void FlushCompleteLines() {
+        WriteOut(complete_);
+        used_ = 0;
     }
 
-    static constexpr std::size_t kSize = std::size_t{1} << 16;
-
 private:
-    std::unique_ptr<char[]> buffer_ = std::make_unique_for_overwrite<char[]>(kSize);
+    void WriteOut(std::size_t bytes) {
+        std::size_t done = 0;
+        while (done < bytes) {
+            const ssize_t n = ::write(STDOUT_FILENO, buffer_.data() + done, bytes - done);
+            if (n >= 0) {
+                done += static_cast<std::size_t>(n);
+            } else if (errno == EPIPE) {
+                throw StreamError{nullptr, EPIPE, kExitClosedPipe};  // the reader is gone: end quietly
+            } else if (errno != EINTR) {
+                throw StreamError{"write error", errno, kExitIoError};
+            }
+        }
+        std::copy(buffer_.begin() + static_cast<std::ptrdiff_t>(done),
+                  buffer_.begin() + static_cast<std::ptrdiff_t>(used_), buffer_.begin());
+        used_ -= done;
+        complete_ = complete_ > done ? complete_ - done : 0;
+    }
+
+    std::array<char, kSize> buffer_{};
     std::size_t used_ = 0;
+    std::size_t complete_ = 0;  // bytes of buffer_ up to the end of the last line
     bool lineBuffered_;
 };
 
-// The listing of `text`, written straight into the output buffer block by block.
-void WriteListing(Output& out, std::u16string_view text) {
-    constexpr std::size_t kBlock = Output::kSize / tarvel::kListedUnitSize;
-    for (std::size_t at = 0; at < text.size(); at += kBlock) {
-        const std::u16string_view block = text.substr(at, kBlock);
-        out.Commit(tarvel::WriteCodeUnitList(block, out.Reserve(block.size() * tarvel::kListedUnitSize)));
+// Names an input in diagnostics: "argument 2", "line 7".
+struct Where {
+    const char* kind;
+    std::size_t number;
+};
+
+// "tarvel-units: line 7: " and the message.
+[[gnu::format(printf, 2, 3)]] void Report(const Where& where, const char* format, ...) {
+    std::fprintf(stderr, "tarvel-units: %s %zu: ", where.kind, where.number);
+    va_list args;
+    va_start(args, format);
+    std::vfprintf(stderr, format, args);
+    va_end(args);
+    std::fputc('\n', stderr);
+}
+
+// Writes the results of one output option, input by input: any number of
+// Units pieces (a pair may be split between two), then End.
+class Writer {
+public:
+    virtual ~Writer() = default;
+    virtual void Units(std::u16string_view units) = 0;
+    // Ends the input's result; returns how many unpaired surrogates had to be
+    // written as U+FFFD.
+    virtual std::size_t End() = 0;
+};
+
+// A format, written straight into the output buffer as the units come.
+class FormatLines final : public Writer {
+public:
+    FormatLines(Output& out, const tarvel::Format& format) : out_(out), writer_(format) {}
+    void Units(std::u16string_view units) override {
+        // Pieces of a quarter of the buffer, so that each write(2) is of
+        // three quarters of it at least.
+        const std::size_t piece = writer_.MaxUnits(Output::kSize / 4);
+        for (std::size_t at = 0; at < units.size(); at += piece) {
+            const std::u16string_view part = units.substr(at, piece);
+            out_.Commit(writer_.Write(part, out_.Reserve(writer_.MaxBytes(part.size()))));
+        }
+    }
+    std::size_t End() override {
+        out_.Commit(writer_.Finish(out_.Reserve(writer_.MaxBytes(0))));
+        out_.EndLine();
+        return writer_.replaced() - std::exchange(reported_, writer_.replaced());
+    }
+
+private:
+    Output& out_;
+    tarvel::FormatWriter writer_;
+    std::size_t reported_ = 0;
+};
+
+// Collects an input's text, for the outputs that need it whole.
+class WholeText : public Writer {
+public:
+    void Units(std::u16string_view units) override { text_ += units; }
+    std::size_t End() final {
+        const std::size_t replaced = Write(text_);
+        text_.clear();
+        return replaced;
+    }
+
+protected:
+    virtual std::size_t Write(std::u16string_view text) = 0;
+
+private:
+    std::u16string text_;
+};
+
+// --show: the text itself as UTF-8.
+class ShowLines final : public WholeText {
+public:
+    ShowLines(Output& out, const tarvel::Format&) : out_(out) {}
+
+private:
+    std::size_t Write(std::u16string_view text) override {
+        std::size_t replaced = 0;
+        const std::string bytes = tarvel::ToUtf8(text, &replaced);
+        out_.Write(bytes);
+        out_.EndLine();
+        return replaced;
+    }
+    Output& out_;
+};
+
+// --names: a line per character, its code points and its English name; a
+// blank line between inputs.
+class NamesLines final : public WholeText {
+public:
+    NamesLines(Output& out, const tarvel::Format&) : out_(out) {}
+
+private:
+    std::size_t Write(std::u16string_view text) override {
+        if (std::exchange(named_, true)) {
+            out_.EndLine();
+        }
+        tarvel::ForEachCharacter(text, [this](std::u16string_view units, const tarvel::Character& character) {
+            std::string line;
+            for (std::size_t i = 0; i < units.size();) {
+                UChar32 c = 0;
+                U16_NEXT(units.data(), i, units.size(), c);  // an unpaired surrogate stands for itself
+                line += tarvel::CodePointLabel(static_cast<char32_t>(c));
+                line += ' ';
+                if (character.codePoints == 1) {
+                    line += tarvel::CharName(static_cast<char32_t>(c));
+                }
+            }
+            if (character.codePoints > 1) {
+                line += tarvel::CharacterName(units, "en");
+            }
+            out_.Write(line);
+            out_.EndLine();
+            return true;
+        });
+        return 0;
+    }
+    Output& out_;
+    bool named_ = false;
+};
+
+// What each input is read as.
+enum class Input { kList, kText };
+
+// The options that choose the input and the output. Each writer is made once
+// and lives as long as the program, so that no allocation is needed for it.
+struct ModeOption {
+    std::string_view option;
+    std::string_view argument;                          // the name of its argument, if it takes one
+    std::optional<Input> input;                         // an input option's input
+    Writer& (*output)(Output&, const tarvel::Format&);  // an output option's writer
+    const char* help;
+};
+
+template <class W>
+Writer& Make(Output& out, const tarvel::Format& format) {
+    static W writer(out, format);
+    return writer;
+}
+
+constexpr ModeOption kModeOptions[] = {
+    {"--text", "", Input::kText, nullptr, "read UTF-8 text instead of code point lists"},
+    {"--show", "", std::nullopt, Make<ShowLines>, "print the converted text itself as UTF-8"},
+    {"--names", "", std::nullopt, Make<NamesLines>,
+     "print one line per character: its code points and its name in\n"
+     "English, \"U+1F6BA WOMENS SYMBOL\"; a blank line between inputs"},
+    {"--format", "NAME", std::nullopt, Make<FormatLines>, "print the text in the format NAME (see below)"},
+};
+
+// The format of the default output: the program's own listing.
+const tarvel::Format& DefaultFormat() { return tarvel::AllFormats().front(); }
+
+// "js (json, java, csharp)    \uD83D\uDEBA", one line per format.
+void WriteFormatList(Output& out, std::string_view indent) {
+    std::vector<std::string> names;
+    std::size_t width = 0;
+    for (const tarvel::Format& format : tarvel::AllFormats()) {
+        std::string name(format.name);
+        for (std::size_t i = 0; i < format.aliases.size(); ++i) {
+            name += i == 0 ? " (" : ", ";
+            name += format.aliases[i];
+        }
+        name += format.aliases.empty() ? "" : ")";
+        width = std::max(width, name.size());
+        names.push_back(std::move(name));
+    }
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        out.Write(indent);
+        out.Write(names[i]);
+        out.Write(std::string(width + 2 - names[i].size(), ' '));
+        out.Write(tarvel::RenderFormat(tarvel::AllFormats()[i], u"\U0001F6BA"));
+        out.EndLine();
     }
 }
+
+// "units, tarvel, utf16, ...": every name a format goes by.
+std::string FormatNames() {
+    std::string names;
+    for (const tarvel::Format& format : tarvel::AllFormats()) {
+        names += names.empty() ? "" : ", ";
+        names += format.name;
+        for (const std::string_view alias : format.aliases) {
+            names += ", ";
+            names += alias;
+        }
+    }
+    return names;
+}
+
+void WriteHelp(Output& out) {
+    out.Write(
+        "Usage: tarvel-units [--text] [--show | --names | --format NAME] [INPUT...]\n"
+        "Print the UTF-16 code units of each code point list (\"#$1F6BA#128683\"),\n"
+        "one line per list, in the same notation: \"#$D83D#$DEBA\".\n"
+        "Without operands, read one input per line from standard input.\n"
+        "Any input goes with any output.\n"
+        "\n");
+    for (const ModeOption& mode : kModeOptions) {
+        std::string head = "  " + std::string(mode.option);
+        if (!mode.argument.empty()) {
+            head += ' ';
+            head += mode.argument;
+        }
+        head.resize(std::max<std::size_t>(head.size() + 2, 18), ' ');
+        std::string_view help = mode.help;
+        for (std::size_t nl = help.find('\n'); nl != std::string_view::npos; nl = help.find('\n')) {
+            out.Write(head);
+            out.Write(help.substr(0, nl + 1));
+            head.assign(18, ' ');
+            help.remove_prefix(nl + 1);
+        }
+        out.Write(head);
+        out.Write(help);
+        out.EndLine();
+    }
+    out.Write(
+        "  --list-formats  list the formats, their aliases and U+1F6BA in each\n"
+        "  -h, --help      display this help and exit\n"
+        "  -V, --version   output version information and exit\n"
+        "\n"
+        "Formats, with their aliases, and U+1F6BA in each:\n");
+    WriteFormatList(out, "  ");
+    out.Write(
+        "\n"
+        "Hexadecimal digits are upper case. An unpaired surrogate is written as its\n"
+        "own value, except by --show, utf8 and url, which write U+FFFD instead.\n"
+        "--names goes by character (\"U+1F1EF U+1F1F5 flag: Japan\"), and stays in\n"
+        "English whatever the locale.\n"
+        "\n"
+        "Exit status: 0 if all went well, 1 if an input was invalid (its result is\n"
+        "not printed; later inputs still are), 2 for a usage error, 3 if U+FFFD had\n"
+        "to be written for an unpaired surrogate, 4 if standard input could not be\n"
+        "read or standard output not written, 5 if memory ran out.\n");
+}
+
+constexpr char kHint[] = "Try 'tarvel-units --help' for more information.\n";
 
 // What converting one input needs, kept from input to input so that a
 // stream of lines allocates only when a line is longer than before.
 struct Scratch {
     std::u16string decoded;
-    std::u16string text;
     std::array<char16_t, 8192> block{};
-    bool named = false;  // --names has printed an input: the next needs a blank line
 };
 
 bool IsAscii(std::string_view bytes) {
@@ -145,91 +395,7 @@ bool IsAscii(std::string_view bytes) {
     return any < 0x80;
 }
 
-// Names an input in diagnostics: "argument 2", "line 7".
-struct Where {
-    const char* kind;
-    std::size_t number;
-
-    std::string Name() const {
-        std::string name = kind;
-        name += ' ';
-        name += std::to_string(number);
-        return name;
-    }
-};
-
-// Converts one input and prints its result; returns the exit status it calls
-// for.
-int ConvertOne(Output& out, Scratch& scratch, Mode mode, std::string_view input, Where where) {
-    const bool ascii = IsAscii(input);
-    if (!ascii || mode == Mode::kText) {
-        if (const auto bad = tarvel::FromUtf8(input, scratch.decoded)) {
-            std::fprintf(stderr, "tarvel-units: %s: invalid UTF-8 at byte offset %zu\n", where.Name().c_str(), *bad);
-            return kExitInvalidInput;
-        }
-    }
-    std::u16string_view shown;
-    if (mode == Mode::kText) {
-        shown = scratch.decoded;
-    } else {
-        try {
-            if (ascii && mode == Mode::kListing) {
-                // A plain ASCII list, the common case, is read as it is in two
-                // passes: one that only validates, then one that lists as it
-                // converts. Memory then stays at the line itself, however long.
-                tarvel::Latin1CodePointListToBlocks(input, scratch.block, [](std::u16string_view) {});
-                tarvel::Latin1CodePointListToBlocks(input, scratch.block,
-                                                    [&out](std::u16string_view units) { WriteListing(out, units); });
-                out.EndLine();
-                return kExitOk;
-            }
-            scratch.text =
-                ascii ? tarvel::Latin1CodePointListToText(input) : tarvel::CodePointListToText(scratch.decoded);
-            shown = scratch.text;
-        } catch (const tarvel::EConvertError& error) {
-            // The message as the window's error box shows it.
-            const std::string message = tarvel::ToUtf8(tarvel::PresentedMessage(error.message()));
-            std::fprintf(stderr, "tarvel-units: %s: %s\n", where.Name().c_str(), message.c_str());
-            return kExitInvalidInput;
-        }
-    }
-
-    switch (mode) {
-        case Mode::kShow: {
-            std::size_t replaced = 0;
-            out.Write(tarvel::ToUtf8(shown, &replaced));
-            out.EndLine();
-            if (replaced > 0) {
-                std::fprintf(stderr, "tarvel-units: %s: %zu unpaired surrogate%s shown as U+FFFD\n",
-                             where.Name().c_str(), replaced, replaced == 1 ? "" : "s");
-                return kExitLossyShow;
-            }
-            return kExitOk;
-        }
-        case Mode::kNames:
-            if (scratch.named) {
-                out.EndLine();
-            }
-            scratch.named = true;
-            for (std::size_t i = 0; i < shown.size();) {
-                UChar32 c = 0;
-                U16_NEXT(shown.data(), i, shown.size(), c);  // an unpaired surrogate stands for itself
-                out.Write(tarvel::CodePointLabel(static_cast<char32_t>(c)));
-                out.Write(" ");
-                out.Write(tarvel::CharName(static_cast<char32_t>(c)));
-                out.EndLine();
-            }
-            return kExitOk;
-        case Mode::kListing:
-        case Mode::kText:
-            WriteListing(out, shown);
-            out.EndLine();
-            return kExitOk;
-    }
-    return kExitOk;
-}
-
-// An invalid input outranks a lossy --show.
+// An invalid input outranks a lossy one.
 int Worse(int a, int b) {
     if (a == kExitInvalidInput || b == kExitInvalidInput) {
         return kExitInvalidInput;
@@ -237,85 +403,143 @@ int Worse(int a, int b) {
     return a != kExitOk ? a : b;
 }
 
-// Reads standard input line by line into one buffer that grows to the longest
-// line (and then to at most twice that), whatever stdin is: a file, a pipe or
-// a terminal. Each line is converted in place, as soon as it is complete.
-int ConvertStdin(Output& out, Mode mode) {
-    Scratch scratch;
-    std::size_t capacity = std::size_t{1} << 16;
-    // malloc and realloc, not new: a long line's buffer then grows by
-    // remapping its pages (mremap) instead of copying them into fresh ones.
-    std::unique_ptr<char, decltype(&std::free)> buffer(static_cast<char*>(std::malloc(capacity)), &std::free);
-    if (!buffer) {
-        throw std::bad_alloc();
+// Converts one input and writes its result; returns the exit status it calls
+// for. An invalid input writes nothing.
+int ConvertOne(Writer& writer, Input kind, Scratch& scratch, std::string_view input, const Where& where) {
+    const bool ascii = IsAscii(input);
+    if (kind == Input::kText || !ascii) {
+        if (const auto bad = tarvel::FromUtf8(input, scratch.decoded)) {
+            Report(where, "invalid UTF-8 at byte offset %zu", *bad);
+            return kExitInvalidInput;
+        }
     }
-    std::size_t begin = 0;    // start of the line not yet converted
-    std::size_t scanned = 0;  // bytes from `begin` known to hold no line break
-    std::size_t filled = 0;   // end of what was read
-    std::size_t number = 0;
-    int status = kExitOk;
-    // A line break ends a list and is not part of it; so is a CR before it.
-    const auto convert = [&](std::string_view line) {
-        if (!line.empty() && line.back() == '\r') {
+    try {
+        if (kind == Input::kText) {
+            writer.Units(scratch.decoded);
+        } else if (ascii) {
+            // A plain ASCII list, the common case, is read as it is in two
+            // passes: one that only validates, then one that hands on the
+            // units as it converts. Memory then stays at the line itself.
+            tarvel::Latin1CodePointListToBlocks(input, scratch.block, [](std::u16string_view) {});
+            tarvel::Latin1CodePointListToBlocks(input, scratch.block,
+                                                [&writer](std::u16string_view units) { writer.Units(units); });
+        } else {
+            writer.Units(tarvel::CodePointListToText(scratch.decoded));
+        }
+    } catch (const tarvel::EConvertError& error) {
+        // The message as the window's error box shows it.
+        Report(where, "%s", tarvel::ToUtf8(tarvel::PresentedMessage(error.message())).c_str());
+        return kExitInvalidInput;
+    }
+    if (const std::size_t replaced = writer.End(); replaced > 0) {
+        Report(where, "%zu unpaired surrogate%s shown as U+FFFD", replaced, replaced == 1 ? "" : "s");
+        return kExitLossy;
+    }
+    return kExitOk;
+}
+
+// Standard input, line by line, whatever it is: a file, a pipe or a
+// terminal. One buffer grows to the longest line (and then to at most twice
+// that); each line is handed out as soon as it is complete.
+class LineReader {
+public:
+    explicit LineReader(Output& out) : out_(out) {}
+    ~LineReader() { std::free(buffer_); }
+    LineReader(const LineReader&) = delete;
+    LineReader& operator=(const LineReader&) = delete;
+
+    // The next line, without its line break and a CR before it; nothing at
+    // the end. Throws StreamError when standard input can't be read.
+    std::optional<std::string_view> Next() {
+        for (;;) {
+            const std::size_t unscanned = filled_ - begin_ - scanned_;
+            if (const void* nl = unscanned > 0 ? std::memchr(buffer_ + begin_ + scanned_, '\n', unscanned) : nullptr) {
+                const auto at = static_cast<std::size_t>(static_cast<const char*>(nl) - buffer_);
+                return Take(at, at + 1);
+            }
+            scanned_ = filled_ - begin_;
+            if (ended_) {
+                return scanned_ > 0 ? std::optional(Take(filled_, filled_)) : std::nullopt;
+            }
+            MakeRoom();
+            // Answer what came so far before waiting for more input.
+            out_.Flush();
+            // read(2), not fread: it returns what a terminal or pipe has now,
+            // so each line is answered as soon as it is complete.
+            const ssize_t got = ::read(STDIN_FILENO, buffer_ + filled_, capacity_ - filled_);
+            if (got < 0 && errno != EINTR) {
+                throw StreamError{"standard input", errno, kExitIoError};
+            }
+            ended_ = got == 0;
+            filled_ += got > 0 ? static_cast<std::size_t>(got) : 0;
+        }
+    }
+
+private:
+    std::string_view Take(std::size_t end, std::size_t next) {
+        std::string_view line(buffer_ + begin_, end - begin_);
+        if (line.ends_with('\r')) {
             line.remove_suffix(1);
         }
-        ++number;
-        status = Worse(status, ConvertOne(out, scratch, mode, line, {"line", number}));
-    };
-    for (;;) {
-        const char* const data = buffer.get();
-        const void* nl = std::memchr(data + begin + scanned, '\n', filled - begin - scanned);
-        if (nl != nullptr) {
-            const auto at = static_cast<std::size_t>(static_cast<const char*>(nl) - data);
-            convert(std::string_view(data + begin, at - begin));
-            begin = at + 1;
-            scanned = 0;
-            continue;
-        }
-        scanned = filled - begin;
-        // Keep only the unfinished line, at the front, and make room after it.
-        if (begin > 0) {
-            std::memmove(buffer.get(), data + begin, scanned);
-            filled = scanned;
-            begin = 0;
-        }
-        if (filled == capacity) {
-            char* grown = static_cast<char*>(std::realloc(buffer.get(), capacity * 2));
-            if (grown == nullptr) {
-                throw std::bad_alloc();
-            }
-            (void)buffer.release();
-            buffer.reset(grown);
-            capacity *= 2;
-        }
-        // Answer what came so far before waiting for more input.
-        out.Flush();
-        // read(2), not fread: it returns what a terminal or pipe has now, so
-        // each line is answered as soon as it is complete.
-        const ssize_t got = ::read(STDIN_FILENO, buffer.get() + filled, capacity - filled);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got < 0) {
-            std::fprintf(stderr, "tarvel-units: standard input: %s\n", std::strerror(errno));
-            return kExitIoError;
-        }
-        if (got == 0) {
-            break;
-        }
-        filled += static_cast<std::size_t>(got);
+        begin_ = next;
+        scanned_ = 0;
+        return line;
     }
-    if (filled > begin) {  // a last line without its line break
-        convert(std::string_view(buffer.get() + begin, filled - begin));
+
+    // Keeps only the unfinished line, at the front, with room after it.
+    void MakeRoom() {
+        if (begin_ > 0) {
+            std::memmove(buffer_, buffer_ + begin_, scanned_);
+            filled_ = scanned_;
+            begin_ = 0;
+        }
+        if (filled_ == capacity_) {
+            // realloc, not new: a long line's buffer then grows by remapping
+            // its pages (mremap) instead of copying them into fresh ones.
+            const std::size_t capacity = capacity_ == 0 ? std::size_t{1} << 16 : capacity_ * 2;
+            char* grown = static_cast<char*>(std::realloc(buffer_, capacity));
+            if (grown == nullptr) {
+                MemoryReserve::OutOfMemory();
+            }
+            buffer_ = grown;
+            capacity_ = capacity;
+        }
+    }
+
+    Output& out_;
+    char* buffer_ = nullptr;
+    std::size_t capacity_ = 0;
+    std::size_t begin_ = 0;    // start of the line not yet handed out
+    std::size_t scanned_ = 0;  // bytes from begin_ known to hold no line break
+    std::size_t filled_ = 0;   // end of what was read
+    bool ended_ = false;
+};
+
+int ConvertStdin(Output& out, Writer& writer, Input kind, Scratch& scratch) {
+    LineReader reader(out);
+    int status = kExitOk;
+    std::size_t number = 0;
+    while (const auto line = reader.Next()) {
+        status = Worse(status, ConvertOne(writer, kind, scratch, *line, {"line", ++number}));
     }
     return status;
 }
 
-int Run(int argc, char** argv) {
-    Output out;
-    bool show = false;
-    bool names = false;
-    bool text = false;
+// A usage error: the message, the hint, and status 2.
+[[gnu::format(printf, 1, 2)]] int UsageError(const char* format, ...) {
+    std::fputs("tarvel-units: ", stderr);
+    va_list args;
+    va_start(args, format);
+    std::vfprintf(stderr, format, args);
+    va_end(args);
+    std::fprintf(stderr, "\n%s", kHint);
+    return kExitUsage;
+}
+
+int Run(Output& out, int argc, char** argv) {
+    Input input = Input::kList;
+    const ModeOption* output = nullptr;
+    const tarvel::Format* format = &DefaultFormat();
     std::vector<std::string_view> operands;
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
@@ -324,44 +548,64 @@ int Run(int argc, char** argv) {
         // and "-h" and "-V", which no list can start with.
         if (optionsEnded || (!arg.starts_with("--") && arg != "-h" && arg != "-V")) {
             operands.push_back(arg);
-        } else if (arg == "--") {
+            continue;
+        }
+        if (arg == "--") {
             optionsEnded = true;
-        } else if (arg == "--help" || arg == "-h") {
-            out.Write(kUsage);
-            out.Flush();
+            continue;
+        }
+        if (arg == "--help" || arg == "-h") {
+            WriteHelp(out);
             return kExitOk;
-        } else if (arg == "--version" || arg == "-V") {
-            out.Write("tarvel-units " TARVEL_VERSION "\n");
-            out.Flush();
+        }
+        if (arg == "--version" || arg == "-V") {
+            out.Write("tarvel-units " TARVEL_VERSION);
+            out.EndLine();
             return kExitOk;
-        } else if (arg == "--show") {
-            show = true;
-        } else if (arg == "--names") {
-            names = true;
-        } else if (arg == "--text") {
-            text = true;
-        } else {
-            std::fprintf(stderr, "tarvel-units: unrecognized option '%s'\n%s", argv[i], kHint);
-            return kExitUsage;
+        }
+        if (arg == "--list-formats") {
+            WriteFormatList(out, "");
+            return kExitOk;
+        }
+        const std::string_view name = arg.substr(0, arg.find('='));
+        const auto* mode = std::ranges::find(kModeOptions, name, &ModeOption::option);
+        if (mode == std::end(kModeOptions) || (mode->argument.empty() && name.size() < arg.size())) {
+            return UsageError("unrecognized option '%s'", argv[i]);
+        }
+        if (mode->input) {
+            input = *mode->input;
+            continue;
+        }
+        if (output != nullptr) {
+            return UsageError(output == mode ? "%s may be given only once" : "%s and %s cannot be combined",
+                              output->option.data(), mode->option.data());
+        }
+        output = mode;
+        if (!mode->argument.empty()) {
+            std::string_view value;
+            if (name.size() < arg.size()) {
+                value = arg.substr(name.size() + 1);
+            } else if (i + 1 < argc) {
+                value = argv[++i];
+            } else {
+                return UsageError("option '%s' requires a format name: %s", argv[i], FormatNames().c_str());
+            }
+            format = tarvel::FindFormat(value);
+            if (format == nullptr) {
+                return UsageError("unknown format '%.*s'; the formats are: %s", static_cast<int>(value.size()),
+                                  value.data(), FormatNames().c_str());
+            }
         }
     }
-    const std::array modes{show, names, text};
-    if (std::count(modes.begin(), modes.end(), true) > 1) {
-        std::fprintf(stderr, "tarvel-units: --show, --names and --text cannot be combined\n%s", kHint);
-        return kExitUsage;
-    }
-    const Mode mode = text ? Mode::kText : show ? Mode::kShow : names ? Mode::kNames : Mode::kListing;
-
-    int status = kExitOk;
+    Writer& writer = output != nullptr ? output->output(out, *format) : Make<FormatLines>(out, *format);
+    static Scratch scratch;  // static: its block needs no stack or heap
     if (operands.empty()) {
-        status = ConvertStdin(out, mode);
-    } else {
-        Scratch scratch;
-        for (std::size_t i = 0; i < operands.size(); ++i) {
-            status = Worse(status, ConvertOne(out, scratch, mode, operands[i], {"argument", i + 1}));
-        }
+        return ConvertStdin(out, writer, input, scratch);
     }
-    out.Flush();
+    int status = kExitOk;
+    for (std::size_t i = 0; i < operands.size(); ++i) {
+        status = Worse(status, ConvertOne(writer, input, scratch, operands[i], {"argument", i + 1}));
+    }
     return status;
 }
 
@@ -371,10 +615,35 @@ int main(int argc, char** argv) {
     // A closed pipe ends the program quietly, as in any pipeline, even when
     // the caller ignored SIGPIPE.
     std::signal(SIGPIPE, SIG_DFL);
-    try {
-        return Run(argc, argv);
-    } catch (const std::bad_alloc&) {
-        std::fputs("tarvel-units: out of memory\n", stderr);
+    static Output out;
+    constexpr char kOutOfMemory[] = "tarvel-units: out of memory\n";
+    if (!MemoryReserve::Take()) {
+        std::fputs(kOutOfMemory, stderr);
         return kExitOutOfMemory;
+    }
+    std::set_new_handler(MemoryReserve::OutOfMemory);
+    try {
+        int status = kExitOk;
+        try {
+            status = Run(out, argc, argv);
+            out.Flush();
+        } catch (const std::bad_alloc&) {
+            // What was converted before is written all the same.
+            std::fputs(kOutOfMemory, stderr);
+            status = kExitOutOfMemory;
+            out.FlushCompleteLines();
+        } catch (const tarvel::Error& error) {
+            // ICU failing on its part (its break iterator), which running out
+            // of memory is the one way to make happen: treated alike.
+            std::fprintf(stderr, "tarvel-units: %s\n", error.what());
+            status = kExitOutOfMemory;
+            out.FlushCompleteLines();
+        }
+        return status;
+    } catch (const StreamError& error) {
+        if (error.what != nullptr) {
+            std::fprintf(stderr, "tarvel-units: %s: %s\n", error.what, std::strerror(error.error));
+        }
+        return error.status;
     }
 }

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "CopyAsMenu.h"
 #include "ErrorPresentation.h"
 #include "FontFamilies.h"
 #include "GlyphSources.h"
@@ -127,6 +128,7 @@ TForm1::TForm1(const FontFamilySource& fonts, TypeAhead::Clock clock, QWidget* p
     // textEdited comes only from the user's edits, never from setText, so
     // Button1Click keeps its own order of effects.
     connect(Edit2, &QLineEdit::textEdited, this, [this] { ListEdit2(); });
+    AddCopyAsMenu(Edit2, {Edit2, Edit3});
 
     connect(Button1, &QPushButton::clicked, this, [this] { RunHandler(this, [this] { Button1Click(); }); });
     // Return in the list converts it, as the button does.

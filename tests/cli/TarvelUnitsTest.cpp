@@ -3,12 +3,18 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -111,6 +117,10 @@ Result Shell(const std::string& script) {
 }
 
 const std::string kBadItem = "'xyz' は整数ではありません.";
+const std::string kHint = "Try 'tarvel-units --help' for more information.\n";
+const std::string kFormatNames =
+    "units, tarvel, utf16, u+, unicode, utf32, decimal, dec, utf8, js, json, java, csharp, es6, rust, swift, c, "
+    "python, cpp, perl, css, html, xml, html-dec, xml-dec, url, percent";
 
 TEST(TarvelUnits, CommandLines) {
     const struct {
@@ -182,19 +192,44 @@ TEST(TarvelUnits, CommandLines) {
          "",
          "tarvel-units: unrecognized option '--frobnicate'\nTry 'tarvel-units --help' for more information.\n",
          2},
-        {"show with text",
-         {"--show", "--text"},
+        {"show with names",
+         {"--show", "--names"},
          "",
          "",
-         "tarvel-units: --show, --names and --text cannot be combined\n"
+         "tarvel-units: --show and --names cannot be combined\n"
          "Try 'tarvel-units --help' for more information.\n",
          2},
-        {"names with show",
-         {"--names", "--show"},
+        {"format with show",
+         {"--format", "js", "--show"},
          "",
          "",
-         "tarvel-units: --show, --names and --text cannot be combined\n"
+         "tarvel-units: --format and --show cannot be combined\n"
          "Try 'tarvel-units --help' for more information.\n",
+         2},
+        {"format twice",
+         {"--format=js", "--format=c", "65"},
+         "",
+         "",
+         "tarvel-units: --format may be given only once\n"
+         "Try 'tarvel-units --help' for more information.\n",
+         2},
+        {"unknown format lists the names",
+         {"--format", "JSON", "65"},
+         "",
+         "",
+         "tarvel-units: unknown format 'JSON'; the formats are: " + kFormatNames + "\n" + kHint,
+         2},
+        {"format without its name",
+         {"65", "--format"},
+         "",
+         "",
+         "tarvel-units: option '--format' requires a format name: " + kFormatNames + "\n" + kHint,
+         2},
+        {"an option without argument takes none",
+         {"--show=js"},
+         "",
+         "",
+         "tarvel-units: unrecognized option '--show=js'\n" + kHint,
          2},
         {"-V is --version", {"-V"}, "", "tarvel-units 1.0.0.0\n", "", 0},
         {"-h after -- is a list", {"--", "-h"}, "", "", "tarvel-units: argument 1: '-h' は整数ではありません.\n", 1},
@@ -203,6 +238,17 @@ TEST(TarvelUnits, CommandLines) {
          "",
          "U+1F6BA WOMENS SYMBOL\nU+1F6AB NO ENTRY SIGN\nU+1F52F SIX POINTED STAR WITH MIDDLE DOT\n"
          "\nU+0041 LATIN CAPITAL LETTER A\nU+E000 <private use area-E000>\n",
+         "",
+         0},
+        {"names go by character, in English",
+         {"--names", "#$1F469#$1F3FD#$200D#$1F4BB#$1F1EF#$1F1F5#$23#$FE0F#$20E3#$2764#$FE0F#65#$301#$D800#$301"},
+         "",
+         "U+1F469 U+1F3FD U+200D U+1F4BB woman technologist: medium skin tone\n"
+         "U+1F1EF U+1F1F5 flag: Japan\n"
+         "U+0023 U+FE0F U+20E3 keycap: #\n"
+         "U+2764 U+FE0F red heart\n"
+         "U+0041 U+0301 LATIN CAPITAL LETTER A + COMBINING ACUTE ACCENT\n"
+         "U+D800 U+0301 <lead surrogate-D800> + COMBINING ACUTE ACCENT\n",
          "",
          0},
         {"names of what has none",
@@ -228,6 +274,149 @@ TEST(TarvelUnits, CommandLines) {
         EXPECT_EQ(r.err, c.err);
         EXPECT_EQ(r.status, c.status);
     }
+}
+
+TEST(TarvelUnits, AnyInputGoesWithAnyOutput) {
+    // "🚺A" as a list and as text, as operands and on standard input.
+    const std::string list = "#$1F6BA#65";
+    const std::string text =
+        "\xF0\x9F\x9A\xBA"
+        "A";
+    const struct {
+        std::vector<std::string> output;
+        std::string out;
+    } outputs[] = {
+        {{}, "#$D83D#$DEBA#$0041\n"},
+        {{"--show"}, text + "\n"},
+        {{"--names"}, "U+1F6BA WOMENS SYMBOL\nU+0041 LATIN CAPITAL LETTER A\n"},
+        {{"--format", "js"}, "\\uD83D\\uDEBA\\u0041\n"},
+        {{"--format=utf8"}, "F0 9F 9A BA 41\n"},
+        {{"--format", "percent"}, "%F0%9F%9A%BAA\n"},
+    };
+    for (const auto& o : outputs) {
+        for (const bool asText : {false, true}) {
+            for (const bool onStdin : {false, true}) {
+                std::vector<std::string> args = o.output;
+                if (asText) {
+                    args.insert(args.begin(), "--text");
+                }
+                const std::string& input = asText ? text : list;
+                if (!onStdin) {
+                    args.push_back(input);
+                }
+                SCOPED_TRACE(::testing::PrintToString(args) + (onStdin ? " on stdin" : ""));
+                const Result r = RunUnits(args, onStdin ? input + "\n" : "");
+                EXPECT_EQ(r.out, o.out);
+                EXPECT_EQ(r.err, "");
+                EXPECT_EQ(r.status, 0);
+            }
+        }
+    }
+}
+
+TEST(TarvelUnits, FormatsKeepTheRulesOfTheOtherOutputs) {
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        std::string input;
+        std::string out;
+        std::string err;
+        int status;
+    } cases[] = {
+        {"the default is --format units",
+         {"--format", "units", "#$1F6BA#65#$D800"},
+         "",
+         "#$D83D#$DEBA#$0041#$D800\n",
+         "",
+         0},
+        {"an alias", {"--format", "tarvel", "#$1F6BA"}, "", "#$D83D#$DEBA\n", "", 0},
+        {"an unpaired surrogate as its own value",
+         {"--format", "c", "#$1F6BA#65#$D800"},
+         "",
+         "\\U0001F6BA\\u0041\\uD800\n",
+         "",
+         0},
+        {"utf8 writes U+FFFD, says so once per input and exits 3",
+         {"--format", "utf8", "#$DFFF#$D800", "65"},
+         "",
+         "EF BF BD EF BF BD\n41\n",
+         "tarvel-units: argument 1: 2 unpaired surrogates shown as U+FFFD\n",
+         3},
+        {"url from stdin",
+         {"--format", "url"},
+         "#$1F6BA#65#$D800\n#$7E#$20\n",
+         "%F0%9F%9A%BAA%EF%BF%BD\n~%20\n",
+         "tarvel-units: line 1: 1 unpaired surrogate shown as U+FFFD\n",
+         3},
+        {"a pair made of two items", {"--format", "u+", "#$D83D#$DEBA"}, "", "U+1F6BA\n", "", 0},
+        {"empty text, an empty line", {"--text", "--format", "html", ""}, "", "\n", "", 0},
+        {"an invalid item prints nothing, later inputs go on",
+         {"--format", "decimal", "#65#xyz", "#66"},
+         "",
+         "66\n",
+         "tarvel-units: argument 1: " + kBadItem + "\n",
+         1},
+        {"invalid outranks lossy",
+         {"--format", "utf8", "$D800", "xyz"},
+         "",
+         "EF BF BD\n",
+         "tarvel-units: argument 1: 1 unpaired surrogate shown as U+FFFD\n"
+         "tarvel-units: argument 2: " +
+             kBadItem + "\n",
+         1},
+        {"--text and --names",
+         {"--text", "--names", "\xF0\x9F\x87\xAF\xF0\x9F\x87\xB5"},
+         "",
+         "U+1F1EF U+1F1F5 flag: Japan\n",
+         "",
+         0},
+        {"--names keeps its layout from stdin",
+         {"--names"},
+         "#$1F1EF#$1F1F5\n\n65\n",
+         "U+1F1EF U+1F1F5 flag: Japan\n\n\nU+0041 LATIN CAPITAL LETTER A\n",
+         "",
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Result r = RunUnits(c.args, c.input);
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.status, c.status);
+    }
+}
+
+TEST(TarvelUnits, ListFormatsGivesEachNameItsAliasesAndU1F6BA) {
+    const Result r = RunUnits({"--list-formats"}, "");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out,
+              "units (tarvel)           #$D83D#$DEBA\n"
+              "utf16                    D83D DEBA\n"
+              "u+ (unicode)             U+1F6BA\n"
+              "utf32                    0001F6BA\n"
+              "decimal (dec)            128698\n"
+              "utf8                     F0 9F 9A BA\n"
+              "js (json, java, csharp)  \\uD83D\\uDEBA\n"
+              "es6 (rust, swift)        \\u{1F6BA}\n"
+              "c (python, cpp)          \\U0001F6BA\n"
+              "perl                     \\x{1F6BA}\n"
+              "css                      \\01F6BA\n"
+              "html (xml)               &#x1F6BA;\n"
+              "html-dec (xml-dec)       &#128698;\n"
+              "url (percent)            %F0%9F%9A%BA\n");
+    // --help lists the same formats.
+    const Result help = RunUnits({"--help"}, "");
+    std::size_t at = 0;
+    for (std::size_t nl = r.out.find('\n'); nl != std::string::npos; at = nl + 1, nl = r.out.find('\n', at)) {
+        EXPECT_NE(help.out.find("  " + r.out.substr(at, nl + 1 - at)), std::string::npos) << r.out.substr(at, nl - at);
+    }
+}
+
+TEST(TarvelUnits, NamesStayEnglishWhateverTheLocale) {
+    const Result r =
+        Shell("LANGUAGE=ja LC_ALL=ja_JP.UTF-8 LANG=ja_JP.UTF-8 \"$UNITS\" --names '#$1F1EF#$1F1F5' '#$1F6BA'");
+    EXPECT_EQ(r.out, "U+1F1EF U+1F1F5 flag: Japan\n\nU+1F6BA WOMENS SYMBOL\n");
 }
 
 TEST(TarvelUnits, HelpGoesToStandardOutput) {
@@ -278,6 +467,139 @@ TEST(TarvelUnits, MemoryStaysBoundedByTheLongestLineForAFileOnStdin) {
         "(ulimit -v 98304; \"$UNITS\" <big | tail -n 1); echo \"status $?\"");
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out, "#$0041\nstatus 0\n");
+}
+
+// Where the inputs come from in a run under a memory limit.
+enum class Source { kOperands, kFile, kPipe };
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+}
+
+// Runs tarvel-units with `options` under an address space limit of `kib`
+// KiB (as ulimit -v sets it). The `inputs`, one per line, come as operands,
+// from a file or through a pipe. Status 127: the program did not start.
+Result RunLimited(std::size_t kib, const std::vector<std::string>& options, const std::vector<std::string>& inputs,
+                  Source source, const std::string& dir) {
+    std::signal(SIGPIPE, SIG_IGN);
+    const std::string inPath = dir + "/in", outPath = dir + "/out", errPath = dir + "/err";
+    std::string lines;
+    for (const std::string& input : inputs) {
+        lines += input + "\n";
+    }
+    if (source == Source::kFile) {
+        std::ofstream(inPath, std::ios::binary) << lines;
+    }
+    std::vector<std::string> args{TARVEL_UNITS_BINARY};
+    args.insert(args.end(), options.begin(), options.end());
+    if (source == Source::kOperands) {
+        args.insert(args.end(), inputs.begin(), inputs.end());
+    }
+    std::vector<char*> argv;
+    for (std::string& a : args) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+    int pipeFds[2] = {-1, -1};
+    EXPECT_EQ(pipe(pipeFds), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const rlimit limit{kib * 1024, kib * 1024};
+        const int in = source == Source::kPipe   ? pipeFds[0]
+                       : source == Source::kFile ? open(inPath.c_str(), O_RDONLY)
+                                                 : open("/dev/null", O_RDONLY);
+        const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (in < 0 || out < 0 || err < 0 || dup2(in, STDIN_FILENO) < 0 || dup2(out, STDOUT_FILENO) < 0 ||
+            dup2(err, STDERR_FILENO) < 0 || setrlimit(RLIMIT_AS, &limit) != 0) {
+            _exit(126);
+        }
+        close(pipeFds[1]);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(pipeFds[0]);
+    if (source == Source::kPipe) {
+        for (std::size_t done = 0; done < lines.size();) {
+            const ssize_t n = write(pipeFds[1], lines.data() + done, lines.size() - done);
+            if (n <= 0) {
+                break;  // the program is gone
+            }
+            done += static_cast<std::size_t>(n);
+        }
+    }
+    close(pipeFds[1]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return {ReadFile(outPath), ReadFile(errPath), WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status)};
+}
+
+TEST(TarvelUnits, RunningOutOfMemoryKeepsTheWholeLinesConvertedBefore) {
+    std::string tmp = (std::filesystem::temp_directory_path() / "tarvel-units-oom.XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmp.data()), nullptr);
+    const struct Removed {
+        std::string dir;
+        ~Removed() { std::filesystem::remove_all(dir); }
+    } removed{tmp};
+    // The smallest limit at which the program starts at all.
+    std::size_t low = 1024, high = std::size_t{1} << 20;
+    while (high - low > 4) {
+        const std::size_t mid = (low + high) / 2;
+        (RunLimited(mid, {"--version"}, {}, Source::kOperands, tmp).status == 127 ? low : high) = mid;
+    }
+    // A first input that needs no memory, then one that needs more than is
+    // left at some limits: a list with a combining mark after each "#",
+    // which is not read in place, or any list for --show and --names, which
+    // hold the whole text.
+    std::string marked, plain;
+    for (int i = 0; i < 14000; ++i) {
+        marked += "#\xCC\x81$1F6BA";  // U+0301 after each "#" is stepped over
+        plain += "#$1F6BA";
+    }
+    const struct {
+        const char* name;
+        std::vector<std::string> options;
+        std::vector<std::string> inputs;
+    } cases[] = {
+        {"listing", {}, {"65", marked}},
+        {"show", {"--show"}, {"65", plain}},
+        {"names", {"--names"}, {"65", plain}},
+    };
+    for (const auto& c : cases) {
+        const Result full = RunUnits(c.options, c.inputs[0] + "\n" + c.inputs[1] + "\n");
+        ASSERT_EQ(full.status, 0);
+        for (const Source source : {Source::kOperands, Source::kFile, Source::kPipe}) {
+            SCOPED_TRACE(std::string(c.name) + " from " +
+                         (source == Source::kOperands ? "operands"
+                          : source == Source::kFile   ? "a file"
+                                                      : "a pipe"));
+            bool keptSome = false;  // a run that ran out of memory kept what it had converted
+            int whole = 0;          // runs in a row that gave the whole output
+            for (std::size_t kib = low; whole < 8 && kib < low + 8192; kib += 4) {
+                const Result r = RunLimited(kib, c.options, c.inputs, source, tmp);
+                if (r.status == 127) {
+                    continue;
+                }
+                SCOPED_TRACE("ulimit -v " + std::to_string(kib));
+                whole = r.status == 0 ? whole + 1 : 0;
+                if (r.status == 0) {
+                    ASSERT_EQ(r.out, full.out);
+                    continue;
+                }
+                ASSERT_EQ(r.status, 5) << r.err;
+                ASSERT_TRUE(r.err == "tarvel-units: out of memory\n" ||
+                            r.err.starts_with("tarvel-units: 文字の区切りを求められません: U_MEMORY_ALLOCATION_ERROR"))
+                    << r.err;
+                ASSERT_TRUE(r.out.empty() || (full.out.starts_with(r.out) && r.out.ends_with('\n'))) << r.out;
+                keptSome = keptSome || !r.out.empty();
+            }
+            EXPECT_EQ(whole, 8) << "no limit up to " << low + 8192 << " KiB gave the whole output";
+            EXPECT_TRUE(keptSome) << "no limit kept the lines converted before memory ran out";
+        }
+    }
 }
 
 TEST(TarvelUnits, RunningOutOfMemoryIsReportedWithItsOwnStatus) {

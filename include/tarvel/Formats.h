@@ -1,0 +1,125 @@
+// The notations a text can be copied in: "\uD83D\uDEBA" for JSON or Java,
+// "\U0001F6BA" for Python or C, "&#x1F6BA;" for HTML, "%F0%9F%9A%BA" for a
+// URL, and the rest. One table serves tarvel-units and the window.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace tarvel {
+
+/// What a format writes one item for.
+enum class FormatItem {
+    kUnit,       ///< each UTF-16 unit
+    kCodePoint,  ///< each code point; an unpaired surrogate stands for itself
+    kUtf8Byte,   ///< each UTF-8 byte; an unpaired surrogate becomes U+FFFD's
+};
+
+/// How a format writes its items. Hexadecimal digits are upper case.
+struct FormatRule {
+    FormatItem item = FormatItem::kUnit;
+    std::string_view prefix{};     ///< before each item
+    std::string_view suffix{};     ///< after each item
+    std::string_view separator{};  ///< between two items
+    int base = 16;                 ///< 16 or 10
+    int minDigits = 1;             ///< zeros pad the value to this many digits
+    /// For code points above U+FFFF, when not empty: this prefix and
+    /// `wideDigits` digits in place of `prefix` and `minDigits`.
+    std::string_view widePrefix{};
+    int wideDigits = 0;
+    /// Bytes that stand for themselves instead: RFC 3986's unreserved
+    /// characters A-Z a-z 0-9 - . _ ~ (percent-encoding).
+    bool unreservedAsIs = false;
+    /// The program's own listing, "#$D83D#$DEBA" (TextToCodeUnitList).
+    bool listing = false;
+};
+
+/// One notation: its name and aliases as tarvel-units takes them, the label
+/// that people know it by ("JavaScript, JSON, Java", English), and its rule.
+struct Format {
+    std::string_view name{};
+    std::span<const std::string_view> aliases{};
+    std::string_view label{};
+    FormatRule rule{};
+};
+
+/// Every format, in the order in which they are offered; the first is the
+/// program's own listing.
+std::span<const Format> AllFormats();
+
+/// The format called `name`, or one of its aliases (exact, lower case);
+/// nullptr when there is none.
+const Format* FindFormat(std::string_view name);
+
+/// Writes a text in a format, handed over in any number of pieces: a
+/// surrogate pair split between two pieces is still read as one code point.
+/// Never fails and allocates nothing.
+class FormatWriter {
+public:
+    explicit FormatWriter(const Format& format);
+
+    /// The room that Write of `units` units, or Finish (0 units), needs:
+    /// what it can write, and a few bytes more that it may overwrite.
+    std::size_t MaxBytes(std::size_t units) const { return (units + 1) * maxPerUnit_ + kAffixCopy; }
+    /// The most units that one Write can take into `bytes` of room, which
+    /// must be at least MaxBytes(1).
+    std::size_t MaxUnits(std::size_t bytes) const { return (bytes - kAffixCopy) / maxPerUnit_ - 1; }
+
+    /// Writes the items of `units` to `out`, which has room for
+    /// MaxBytes(units.size()) bytes, and returns the end of what was written.
+    /// A high surrogate at the end is held back for the next piece.
+    [[nodiscard]] char* Write(std::u16string_view units, char* out);
+    /// Writes what is held back (an unpaired high surrogate) and returns the
+    /// end; the writer may then start on a new text.
+    [[nodiscard]] char* Finish(char* out);
+
+    /// Unpaired surrogates written as U+FFFD since the writer was made.
+    std::size_t replaced() const { return replaced_; }
+
+    /// The longest separator with prefix, and the longest suffix, that a
+    /// format may have.
+    static constexpr std::size_t kAffixCopy = 16;
+
+private:
+    // Text before or after an item, copied kAffixCopy bytes at a time, from
+    // `skip` on; fixed-size copies are what makes a format as fast as the
+    // listing.
+    struct Affix {
+        std::array<char, 2 * kAffixCopy> bytes{};
+        std::size_t size = 0;
+    };
+    static Affix MakeAffix(std::string_view first, std::string_view second);
+
+    // Writes one code point as a `kItem` format does; `skip` is skip_, kept
+    // in a local by the loops, since every byte written could alias a member.
+    template <FormatItem kItem>
+    char* Put(char32_t c, std::size_t& skip, char* out);
+    // Calls put(code point, out) for each code point of `units`, pairing a
+    // held high surrogate with the first unit and holding back a last one.
+    template <class PutCodePoint>
+    char* EachCodePoint(std::u16string_view units, char* out, PutCodePoint put);
+    char* WriteItem(const Affix& lead, std::uint32_t value, int digits, std::size_t& skip, char* out);
+
+    const FormatRule& rule_;
+    std::size_t maxPerUnit_;
+    Affix lead_;      // separator and prefix
+    Affix wideLead_;  // separator and wide prefix
+    Affix suffix_;
+    // For the UTF-8 formats: each byte value's whole item, separator first.
+    std::array<std::array<char, 2 * kAffixCopy>, 256> byteItems_{};
+    std::array<std::uint8_t, 256> byteItemSizes_{};
+    std::size_t skip_;   // of a lead: the separator, until the first item is written
+    char16_t held_ = 0;  // a high surrogate whose low one may follow
+    std::size_t replaced_ = 0;
+};
+
+/// `text` in `format`, as ASCII; `replaced` (when given) receives the
+/// number of unpaired surrogates that had to be written as U+FFFD, which
+/// only the UTF-8 formats need.
+std::string RenderFormat(const Format& format, std::u16string_view text, std::size_t* replaced = nullptr);
+
+}  // namespace tarvel

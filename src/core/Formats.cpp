@@ -1,0 +1,322 @@
+#include "tarvel/Formats.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+#include <utility>
+
+#include <unicode/utf16.h>
+#include <unicode/utf8.h>
+
+#include "tarvel/CodePointList.h"
+
+namespace tarvel {
+
+namespace {
+
+using namespace std::string_view_literals;
+
+constexpr std::array kUnitsAliases{"tarvel"sv};
+constexpr std::array kUPlusAliases{"unicode"sv};
+constexpr std::array kDecimalAliases{"dec"sv};
+constexpr std::array kJsAliases{"json"sv, "java"sv, "csharp"sv};
+constexpr std::array kEs6Aliases{"rust"sv, "swift"sv};
+constexpr std::array kCAliases{"python"sv, "cpp"sv};
+constexpr std::array kHtmlAliases{"xml"sv};
+constexpr std::array kHtmlDecAliases{"xml-dec"sv};
+constexpr std::array kUrlAliases{"percent"sv};
+
+// In the order in which they are offered.
+constexpr std::array kFormats{
+    Format{"units", kUnitsAliases, "Tarvel listing", {.item = FormatItem::kUnit, .listing = true}},
+    Format{"utf16", {}, "UTF-16 code units", {.item = FormatItem::kUnit, .separator = " ", .minDigits = 4}},
+    Format{"u+",
+           kUPlusAliases,
+           "Unicode code points (U+)",
+           {.item = FormatItem::kCodePoint, .prefix = "U+", .separator = " ", .minDigits = 4}},
+    Format{"utf32", {}, "UTF-32", {.item = FormatItem::kCodePoint, .separator = " ", .minDigits = 8}},
+    Format{"decimal",
+           kDecimalAliases,
+           "Decimal code points",
+           {.item = FormatItem::kCodePoint, .separator = " ", .base = 10}},
+    Format{"utf8", {}, "UTF-8 bytes", {.item = FormatItem::kUtf8Byte, .separator = " ", .minDigits = 2}},
+    Format{"js", kJsAliases, "JavaScript, JSON, Java", {.item = FormatItem::kUnit, .prefix = "\\u", .minDigits = 4}},
+    Format{"es6",
+           kEs6Aliases,
+           "JavaScript ES6, Rust, Swift",
+           {.item = FormatItem::kCodePoint, .prefix = "\\u{", .suffix = "}"}},
+    Format{"c",
+           kCAliases,
+           "Python, C, C++",
+           {.item = FormatItem::kCodePoint, .prefix = "\\u", .minDigits = 4, .widePrefix = "\\U", .wideDigits = 8}},
+    Format{"perl", {}, "Perl", {.item = FormatItem::kCodePoint, .prefix = "\\x{", .suffix = "}"}},
+    Format{"css", {}, "CSS", {.item = FormatItem::kCodePoint, .prefix = "\\", .minDigits = 6}},
+    Format{"html", kHtmlAliases, "HTML, XML", {.item = FormatItem::kCodePoint, .prefix = "&#x", .suffix = ";"}},
+    Format{"html-dec",
+           kHtmlDecAliases,
+           "HTML, XML (decimal)",
+           {.item = FormatItem::kCodePoint, .prefix = "&#", .suffix = ";", .base = 10}},
+    Format{"url",
+           kUrlAliases,
+           "URL (percent-encoding)",
+           {.item = FormatItem::kUtf8Byte, .prefix = "%", .minDigits = 2, .unreservedAsIs = true}},
+};
+
+constexpr char kDigits[] = "0123456789ABCDEF";
+
+// The two digits of every byte value, so that a byte is written with one
+// lookup.
+constexpr auto kHexPairs = [] {
+    std::array<std::array<char, 2>, 256> pairs{};
+    for (std::size_t b = 0; b < pairs.size(); ++b) {
+        pairs[b] = {kDigits[b >> 4], kDigits[b & 0xF]};
+    }
+    return pairs;
+}();
+
+// Digits of the largest item value: 0xFFFF for a unit, 0x10FFFF for a code
+// point, 0xFF for a byte.
+int MaxDigits(std::uint32_t value, int base) {
+    int digits = 1;
+    while (value >= static_cast<std::uint32_t>(base)) {
+        value /= static_cast<std::uint32_t>(base);
+        ++digits;
+    }
+    return digits;
+}
+
+// The most bytes one UTF-16 unit of the text can become in `rule`.
+std::size_t MaxBytesPerUnit(const FormatRule& rule) {
+    if (rule.listing) {
+        return kListedUnitSize;
+    }
+    const auto item = [&](std::string_view prefix, std::uint32_t largest, int minDigits) {
+        return prefix.size() + static_cast<std::size_t>(std::max(minDigits, MaxDigits(largest, rule.base))) +
+               rule.suffix.size() + rule.separator.size();
+    };
+    switch (rule.item) {
+        case FormatItem::kUnit:
+            return item(rule.prefix, 0xFFFF, rule.minDigits);
+        case FormatItem::kCodePoint: {
+            // A code point above U+FFFF takes two units.
+            const std::size_t wide = rule.widePrefix.empty() ? item(rule.prefix, 0x10FFFF, rule.minDigits)
+                                                             : item(rule.widePrefix, 0x10FFFF, rule.wideDigits);
+            return std::max(item(rule.prefix, 0xFFFF, rule.minDigits), (wide + 1) / 2);
+        }
+        case FormatItem::kUtf8Byte:
+            // Three bytes for a unit below U+10000, four for a pair.
+            return 3 * item(rule.prefix, 0xFF, rule.minDigits);
+    }
+    return 0;
+}
+
+bool IsUnreserved(std::uint8_t b) {
+    return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '-' || b == '.' ||
+           b == '_' || b == '~';
+}
+
+}  // namespace
+
+std::span<const Format> AllFormats() { return kFormats; }
+
+const Format* FindFormat(std::string_view name) {
+    for (const Format& format : kFormats) {
+        if (format.name == name || std::ranges::find(format.aliases, name) != format.aliases.end()) {
+            return &format;
+        }
+    }
+    return nullptr;
+}
+
+// Every separator with its prefix, and every suffix, fits one fixed copy;
+// units have four hexadecimal digits.
+static_assert(std::ranges::all_of(kFormats, [](const Format& f) {
+    const FormatRule& r = f.rule;
+    if (r.item == FormatItem::kUnit && !r.listing && (r.base != 16 || r.minDigits != 4)) {
+        return false;
+    }
+    return r.separator.size() + std::max(r.prefix.size(), r.widePrefix.size()) <= FormatWriter::kAffixCopy &&
+           r.suffix.size() <= FormatWriter::kAffixCopy &&
+           (r.item != FormatItem::kUtf8Byte ||
+            r.separator.size() + r.prefix.size() + 2 + r.suffix.size() <= FormatWriter::kAffixCopy);
+}));
+
+FormatWriter::Affix FormatWriter::MakeAffix(std::string_view first, std::string_view second) {
+    Affix affix;
+    auto end = std::copy(first.begin(), first.end(), affix.bytes.begin());
+    end = std::copy(second.begin(), second.end(), end);
+    affix.size = static_cast<std::size_t>(end - affix.bytes.begin());
+    return affix;
+}
+
+FormatWriter::FormatWriter(const Format& format)
+    : rule_(format.rule),
+      maxPerUnit_(MaxBytesPerUnit(format.rule)),
+      lead_(MakeAffix(rule_.separator, rule_.prefix)),
+      wideLead_(MakeAffix(rule_.separator, rule_.widePrefix)),
+      suffix_(MakeAffix(rule_.suffix, {})),
+      skip_(rule_.separator.size()) {
+    if (rule_.item != FormatItem::kUtf8Byte) {
+        return;
+    }
+    // Each byte's item made once, so that writing one is a single copy.
+    for (std::size_t b = 0; b < byteItems_.size(); ++b) {
+        std::array<char, 2 * kAffixCopy>& item = byteItems_[b];
+        char* end = std::copy(rule_.separator.begin(), rule_.separator.end(), item.data());
+        if (rule_.unreservedAsIs && IsUnreserved(static_cast<std::uint8_t>(b))) {
+            *end++ = static_cast<char>(b);
+        } else {
+            end = std::copy(rule_.prefix.begin(), rule_.prefix.end(), end);
+            end = std::copy_n(kHexPairs[b].data(), 2, end);
+            end = std::copy(rule_.suffix.begin(), rule_.suffix.end(), end);
+        }
+        byteItemSizes_[b] = static_cast<std::uint8_t>(end - item.data());
+    }
+}
+
+// Out of line: decimal items are rare, and their loop of divisions would
+// keep the hexadecimal items from being inlined.
+[[gnu::noinline]] static char* WriteDecimal(std::uint32_t value, int minDigits, char* out) {
+    std::array<char, 16> scratch{};
+    auto* at = scratch.end();
+    do {
+        *--at = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    for (int digits = static_cast<int>(scratch.end() - at); digits < minDigits; ++digits) {
+        *out++ = '0';
+    }
+    return std::copy(at, scratch.end(), out);
+}
+
+[[gnu::always_inline]] inline char* FormatWriter::WriteItem(const Affix& lead, std::uint32_t value, int minDigits,
+                                                            std::size_t& skip, char* out) {
+    std::memcpy(out, lead.bytes.data() + skip, kAffixCopy);
+    out += lead.size - std::exchange(skip, 0);
+    if (rule_.base == 10) {
+        out = WriteDecimal(value, minDigits, out);
+    } else {
+        const int digits = std::max(minDigits, static_cast<int>((std::bit_width(value) + 3) / 4));
+        char* at = out + digits;
+        for (; at - out >= 2; value >>= 8) {
+            at -= 2;
+            std::memcpy(at, kHexPairs[value & 0xFF].data(), 2);
+        }
+        if (at > out) {
+            *--at = kDigits[value & 0xF];
+        }
+        out += digits;
+    }
+    std::memcpy(out, suffix_.bytes.data(), kAffixCopy);
+    return out + suffix_.size;
+}
+
+template <>
+[[gnu::always_inline]] inline char* FormatWriter::Put<FormatItem::kCodePoint>(char32_t c, std::size_t& skip,
+                                                                              char* out) {
+    if (c > 0xFFFF && !rule_.widePrefix.empty()) {
+        return WriteItem(wideLead_, c, rule_.wideDigits, skip, out);
+    }
+    return WriteItem(lead_, c, rule_.minDigits, skip, out);
+}
+
+template <>
+[[gnu::always_inline]] inline char* FormatWriter::Put<FormatItem::kUtf8Byte>(char32_t c, std::size_t& skip, char* out) {
+    if (U_IS_SURROGATE(c)) {
+        c = 0xFFFD;
+        ++replaced_;
+    }
+    std::array<std::uint8_t, U8_MAX_LENGTH> bytes{};
+    std::size_t length = 0;
+    U8_APPEND_UNSAFE(bytes.data(), length, c);
+    for (std::size_t i = 0; i < length; ++i) {
+        std::memcpy(out, byteItems_[bytes[i]].data() + skip, kAffixCopy);
+        out += byteItemSizes_[bytes[i]] - std::exchange(skip, 0);
+    }
+    return out;
+}
+
+template <class PutCodePoint>
+[[gnu::always_inline]] inline char* FormatWriter::EachCodePoint(std::u16string_view units, char* out,
+                                                                PutCodePoint put) {
+    std::size_t i = 0;
+    if (held_ != 0 && !units.empty()) {
+        const char16_t lead = std::exchange(held_, 0);
+        if (U16_IS_TRAIL(units[0])) {
+            out = put(U16_GET_SUPPLEMENTARY(lead, units[0]), out);
+            i = 1;
+        } else {
+            out = put(lead, out);
+        }
+    }
+    const std::size_t n = units.size();
+    while (i < n) {
+        if (i + 1 == n && U16_IS_LEAD(units[i])) {
+            held_ = units[i];
+            break;
+        }
+        UChar32 c = 0;
+        U16_NEXT(units.data(), i, n, c);  // an unpaired surrogate stands for itself
+        out = put(static_cast<char32_t>(c), out);
+    }
+    return out;
+}
+
+char* FormatWriter::Write(std::u16string_view units, char* out) {
+    if (rule_.listing) {
+        return WriteCodeUnitList(units, out);
+    }
+    std::size_t skip = skip_;
+    switch (rule_.item) {
+        case FormatItem::kUnit: {
+            // Four digits for every unit: the loop of the listing, with the
+            // format's separator, prefix and suffix.
+            const Affix lead = lead_;
+            const Affix suffix = suffix_;
+            for (const char16_t u : units) {
+                std::memcpy(out, lead.bytes.data() + skip, kAffixCopy);
+                out += lead.size - std::exchange(skip, 0);
+                std::memcpy(out, kHexPairs[u >> 8].data(), 2);
+                std::memcpy(out + 2, kHexPairs[u & 0xFF].data(), 2);
+                std::memcpy(out + 4, suffix.bytes.data(), kAffixCopy);
+                out += 4 + suffix.size;
+            }
+            break;
+        }
+        case FormatItem::kCodePoint:
+            out = EachCodePoint(units, out,
+                                [&](char32_t c, char* at) { return Put<FormatItem::kCodePoint>(c, skip, at); });
+            break;
+        case FormatItem::kUtf8Byte:
+            out = EachCodePoint(units, out,
+                                [&](char32_t c, char* at) { return Put<FormatItem::kUtf8Byte>(c, skip, at); });
+            break;
+    }
+    skip_ = skip;
+    return out;
+}
+
+char* FormatWriter::Finish(char* out) {
+    if (held_ != 0) {
+        const char32_t lead = std::exchange(held_, 0);
+        out = rule_.item == FormatItem::kUtf8Byte ? Put<FormatItem::kUtf8Byte>(lead, skip_, out)
+                                                  : Put<FormatItem::kCodePoint>(lead, skip_, out);
+    }
+    skip_ = rule_.separator.size();
+    return out;
+}
+
+std::string RenderFormat(const Format& format, std::u16string_view text, std::size_t* replaced) {
+    FormatWriter writer(format);
+    std::string out(writer.MaxBytes(text.size()), '\0');
+    char* end = writer.Write(text, out.data());
+    end = writer.Finish(end);
+    out.resize(static_cast<std::size_t>(end - out.data()));
+    if (replaced != nullptr) {
+        *replaced = writer.replaced();
+    }
+    return out;
+}
+
+}  // namespace tarvel

@@ -1,0 +1,105 @@
+#include "CopyAsMenu.h"
+
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+#include "tarvel/Formats.h"
+
+namespace tarvel::ui {
+
+namespace {
+
+constexpr char kContext[] = "tarvel::ui::CopyAsMenu";
+
+// The formats' labels as tarvel/Formats.h has them, marked here for
+// translation; a test checks that every label has its translation.
+[[maybe_unused]] constexpr const char* kLabels[] = {
+    QT_TRANSLATE_NOOP("tarvel::ui::CopyAsMenu", "Tarvel listing"),
+    QT_TRANSLATE_NOOP("tarvel::ui::CopyAsMenu", "UTF-16 code units"),
+    QT_TRANSLATE_NOOP("tarvel::ui::CopyAsMenu", "Unicode code points (U+)"),
+    QT_TRANSLATE_NOOP("tarvel::ui::CopyAsMenu", "UTF-32"),
+    QT_TRANSLATE_NOOP("tarvel::ui::CopyAsMenu", "Decimal code points"),
+    QT_TRANSLATE_NOOP("tarvel::ui::CopyAsMenu", "UTF-8 bytes"),
+    QT_TRANSLATE_NOOP("tarvel::ui::CopyAsMenu", "JavaScript, JSON, Java"),
+    QT_TRANSLATE_NOOP("tarvel::ui::CopyAsMenu", "JavaScript ES6, Rust, Swift"),
+    QT_TRANSLATE_NOOP("tarvel::ui::CopyAsMenu", "Python, C, C++"),
+    QT_TRANSLATE_NOOP("tarvel::ui::CopyAsMenu", "Perl"),
+    QT_TRANSLATE_NOOP("tarvel::ui::CopyAsMenu", "CSS"),
+    QT_TRANSLATE_NOOP("tarvel::ui::CopyAsMenu", "HTML, XML"),
+    QT_TRANSLATE_NOOP("tarvel::ui::CopyAsMenu", "HTML, XML (decimal)"),
+    QT_TRANSLATE_NOOP("tarvel::ui::CopyAsMenu", "URL (percent-encoding)"),
+};
+
+QString FromView(std::string_view text) {
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::u16string_view View(const QString& text) {
+    return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
+}
+
+// "JavaScript, JSON, Java — \uD83D\uDEBA", with "&" doubled so that it is
+// shown, not taken for a mnemonic.
+QString EntryText(const Format& format) {
+    const QString label = QCoreApplication::translate(kContext, std::string(format.label).c_str());
+    QString text = label + QStringLiteral(" — ") + FromView(RenderFormat(format, u"\U0001F6BA"));
+    return text.replace(u'&', QStringLiteral("&&"));
+}
+
+QMenu* CreateCopyAsMenu(QLineEdit* source, QWidget* parent) {
+    auto* menu = new QMenu(QCoreApplication::translate("tarvel::ui::CopyAsMenu", "Copy as"), parent);
+    menu->setObjectName(QStringLiteral("CopyAsMenu"));
+    // Nothing to copy: the clipboard keeps what it holds.
+    menu->setEnabled(!source->text().isEmpty());
+    for (const Format& format : AllFormats()) {
+        QAction* entry = menu->addAction(EntryText(format));
+        entry->setObjectName(QStringLiteral("CopyAs_") + FromView(format.name));
+        QObject::connect(entry, &QAction::triggered, source, [source, &format] {
+            const QString text = source->hasSelectedText() ? source->selectedText() : source->text();
+            QGuiApplication::clipboard()->setText(FromView(RenderFormat(format, View(text))));
+        });
+    }
+    return menu;
+}
+
+// The standard menu's Copy entry: named "edit-copy" by newer Qt, found by
+// its text ("&Copy", then a tab and the shortcut) in Qt 6.4. Qt's own text,
+// in Qt's translation, so not given to lupdate as a text of ours.
+bool IsCopyEntry(const QAction* action) {
+    static constexpr char kQtsCopy[] = "&Copy";
+    return action->objectName() == QLatin1String("edit-copy") ||
+           action->text().section(u'\t', 0, 0) == QCoreApplication::translate("QLineEdit", kQtsCopy);
+}
+
+}  // namespace
+
+QMenu* CreateContextMenuWithCopyAs(QLineEdit* field, QLineEdit* source) {
+    QMenu* menu = field->createStandardContextMenu();
+    QMenu* copyAs = CreateCopyAsMenu(source, menu);
+    // Right after Copy, where people look for it; at the end when there is
+    // no Copy entry.
+    const QList<QAction*> actions = menu->actions();
+    const auto copy = std::find_if(actions.begin(), actions.end(), IsCopyEntry);
+    const auto after = copy == actions.end() ? actions.end() : std::next(copy);
+    menu->insertMenu(after == actions.end() ? nullptr : *after, copyAs);
+    return menu;
+}
+
+void AddCopyAsMenu(QLineEdit* source, std::initializer_list<QLineEdit*> fields) {
+    for (QLineEdit* field : fields) {
+        field->setContextMenuPolicy(Qt::CustomContextMenu);
+        QObject::connect(field, &QWidget::customContextMenuRequested, field, [field, source](const QPoint& at) {
+            QMenu* menu = CreateContextMenuWithCopyAs(field, source);
+            menu->setAttribute(Qt::WA_DeleteOnClose);
+            menu->popup(field->mapToGlobal(at));
+        });
+    }
+}
+
+}  // namespace tarvel::ui

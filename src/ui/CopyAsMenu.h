@@ -1,0 +1,24 @@
+// "Copy as": a text field's context menu offers the characters in every
+// notation of tarvel/Formats.h.
+#pragma once
+
+#include <initializer_list>
+
+class QLineEdit;
+class QMenu;
+
+namespace tarvel::ui {
+
+/// Gives each of `fields` a context menu (right click or the Menu key) of
+/// the field's standard entries with a "Copy as" submenu after Copy: one
+/// entry per format, each copying `source`'s selection, or all of its text
+/// when nothing is selected, in that format to the clipboard. The submenu
+/// is disabled while `source` is empty. `source` and the fields must
+/// outlive the menus; the fields' context menu policy is taken over.
+void AddCopyAsMenu(QLineEdit* source, std::initializer_list<QLineEdit*> fields);
+
+/// `field`'s standard context menu with the "Copy as" submenu for `source`,
+/// as the fields show it; the caller owns it.
+QMenu* CreateContextMenuWithCopyAs(QLineEdit* field, QLineEdit* source);
+
+}  // namespace tarvel::ui

@@ -1,0 +1,302 @@
+// The copy formats, against ICU's transliterators and against an encoder of
+// the test's own, over every line of emoji-test.txt and random text with
+// unpaired surrogates.
+#include <gtest/gtest.h>
+
+#include <unicode/translit.h>
+#include <unicode/unistr.h>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "TestText.h"
+#include "tarvel/Formats.h"
+#include "tarvel/Utf8.h"
+
+namespace tarvel {
+namespace {
+
+const Format& Named(std::string_view name) {
+    const Format* format = FindFormat(name);
+    if (format == nullptr) {
+        ADD_FAILURE() << "no format " << name;
+        return AllFormats().front();
+    }
+    return *format;
+}
+
+TEST(Formats, EachFormatWritesTheSampleAsDocumented) {
+    // "🚺A" and an unpaired surrogate: the list #$1F6BA#65#$D800.
+    const std::u16string sample = Units({0xD83D, 0xDEBA, 0x0041, 0xD800});
+    const struct {
+        const char* name;
+        const char* out;
+    } cases[] = {
+        {"units", "#$D83D#$DEBA#$0041#$D800"},  {"utf16", "D83D DEBA 0041 D800"},
+        {"u+", "U+1F6BA U+0041 U+D800"},        {"utf32", "0001F6BA 00000041 0000D800"},
+        {"decimal", "128698 65 55296"},         {"utf8", "F0 9F 9A BA 41 EF BF BD"},
+        {"js", "\\uD83D\\uDEBA\\u0041\\uD800"}, {"es6", "\\u{1F6BA}\\u{41}\\u{D800}"},
+        {"c", "\\U0001F6BA\\u0041\\uD800"},     {"perl", "\\x{1F6BA}\\x{41}\\x{D800}"},
+        {"css", "\\01F6BA\\000041\\00D800"},    {"html", "&#x1F6BA;&#x41;&#xD800;"},
+        {"html-dec", "&#128698;&#65;&#55296;"}, {"url", "%F0%9F%9A%BAA%EF%BF%BD"},
+    };
+    ASSERT_EQ(std::size(cases), AllFormats().size());
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(AllFormats()[i].name, c.name);  // the order in which they are offered
+        std::size_t replaced = 99;
+        EXPECT_EQ(RenderFormat(Named(c.name), sample, &replaced), c.out);
+        const bool lossy = std::string_view(c.name) == "utf8" || std::string_view(c.name) == "url";
+        EXPECT_EQ(replaced, lossy ? 1U : 0U);
+        EXPECT_EQ(RenderFormat(Named(c.name), u""), "");
+    }
+}
+
+TEST(Formats, NamesAndAliasesFindTheirFormatAndNothingElseDoes) {
+    const struct {
+        const char* alias;
+        const char* name;
+    } cases[] = {
+        {"tarvel", "units"}, {"unicode", "u+"},       {"dec", "decimal"}, {"json", "js"},  {"java", "js"},
+        {"csharp", "js"},    {"rust", "es6"},         {"swift", "es6"},   {"python", "c"}, {"cpp", "c"},
+        {"xml", "html"},     {"xml-dec", "html-dec"}, {"percent", "url"},
+    };
+    std::size_t aliases = 0;
+    for (const Format& format : AllFormats()) {
+        EXPECT_EQ(FindFormat(format.name), &format);
+        EXPECT_FALSE(format.label.empty()) << format.name;
+        aliases += format.aliases.size();
+    }
+    EXPECT_EQ(aliases, std::size(cases));
+    const std::u16string sample = Units({0xD83D, 0xDEBA, 0x0041, 0xD800, 0xDC00, 0x7E});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.alias);
+        ASSERT_NE(FindFormat(c.alias), nullptr);
+        EXPECT_EQ(RenderFormat(*FindFormat(c.alias), sample), RenderFormat(Named(c.name), sample));
+    }
+    for (const char* unknown : {"", "JS", "utf-8", "html ", "u"}) {
+        EXPECT_EQ(FindFormat(unknown), nullptr) << unknown;
+    }
+}
+
+// Every line of emoji-test.txt, comments included, as UTF-16, then random
+// texts that mix ASCII, other BMP characters, pairs and unpaired surrogates.
+std::vector<std::u16string> TestTexts() {
+    std::vector<std::u16string> texts;
+    std::ifstream file("/usr/share/unicode/emoji/emoji-test.txt");
+    EXPECT_TRUE(file) << "emoji-test.txt is missing: install unicode-data (scripts/packages.sh)";
+    std::string line;
+    std::u16string text;
+    while (std::getline(file, line)) {
+        EXPECT_FALSE(FromUtf8(line, text).has_value()) << line;
+        texts.push_back(text);
+    }
+    EXPECT_GT(texts.size(), 5000U);
+    std::mt19937 random(14);
+    for (int i = 0; i < 2000; ++i) {
+        std::u16string t;
+        const int length = std::uniform_int_distribution(0, 40)(random);
+        for (int k = 0; k < length; ++k) {
+            switch (std::uniform_int_distribution(0, 5)(random)) {
+                case 0:
+                    t += static_cast<char16_t>(std::uniform_int_distribution(0, 0x7F)(random));
+                    break;
+                case 1:
+                    t += static_cast<char16_t>(std::uniform_int_distribution(0x80, 0xD7FF)(random));
+                    break;
+                case 2:
+                    t += static_cast<char16_t>(std::uniform_int_distribution(0xE000, 0xFFFF)(random));
+                    break;
+                case 3:  // a pair
+                    t += static_cast<char16_t>(std::uniform_int_distribution(0xD800, 0xDBFF)(random));
+                    t += static_cast<char16_t>(std::uniform_int_distribution(0xDC00, 0xDFFF)(random));
+                    break;
+                default:  // any surrogate: pairs by chance, unpaired mostly
+                    t += static_cast<char16_t>(std::uniform_int_distribution(0xD800, 0xDFFF)(random));
+                    break;
+            }
+        }
+        texts.push_back(t);
+    }
+    return texts;
+}
+
+const std::vector<std::u16string>& Texts() {
+    static const std::vector<std::u16string> texts = TestTexts();
+    return texts;
+}
+
+TEST(Formats, AgreeWithIcusTransliterators) {
+    const struct {
+        const char* format;
+        const char* transliterator;
+    } cases[] = {
+        {"js", "Any-Hex/Java"},        {"c", "Any-Hex/C"}, {"perl", "Any-Hex/Perl"}, {"html", "Any-Hex/XML"},
+        {"html-dec", "Any-Hex/XML10"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.format);
+        UErrorCode status = U_ZERO_ERROR;
+        const std::unique_ptr<icu::Transliterator> icu(
+            icu::Transliterator::createInstance(c.transliterator, UTRANS_FORWARD, status));
+        ASSERT_TRUE(U_SUCCESS(status)) << u_errorName(status);
+        for (const std::u16string& text : Texts()) {
+            icu::UnicodeString expected(text.data(), static_cast<int32_t>(text.size()));
+            icu->transliterate(expected);
+            std::string bytes;
+            expected.toUTF8String(bytes);
+            std::size_t replaced = 0;
+            ASSERT_EQ(RenderFormat(Named(c.format), text, &replaced), bytes) << Hex(text);
+            ASSERT_EQ(replaced, 0U);
+        }
+    }
+}
+
+// The test's own reading of UTF-16 and writing of UTF-8, by the arithmetic
+// of RFC 2781 and RFC 3629: code points, an unpaired surrogate as itself.
+std::vector<char32_t> CodePoints(std::u16string_view text) {
+    std::vector<char32_t> out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char32_t u = text[i];
+        if (u >= 0xD800 && u < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
+            out.push_back(0x10000 + ((u - 0xD800) << 10) + (text[i + 1] - 0xDC00));
+            ++i;
+        } else {
+            out.push_back(u);
+        }
+    }
+    return out;
+}
+
+std::vector<unsigned> Utf8Bytes(std::u16string_view text, std::size_t& replaced) {
+    std::vector<unsigned> out;
+    replaced = 0;
+    for (char32_t c : CodePoints(text)) {
+        if (c >= 0xD800 && c < 0xE000) {
+            c = 0xFFFD;
+            ++replaced;
+        }
+        if (c < 0x80) {
+            out.push_back(c);
+        } else if (c < 0x800) {
+            out.insert(out.end(), {0xC0 | (c >> 6), 0x80 | (c & 0x3F)});
+        } else if (c < 0x10000) {
+            out.insert(out.end(), {0xE0 | (c >> 12), 0x80 | ((c >> 6) & 0x3F), 0x80 | (c & 0x3F)});
+        } else {
+            out.insert(out.end(),
+                       {0xF0 | (c >> 18), 0x80 | ((c >> 12) & 0x3F), 0x80 | ((c >> 6) & 0x3F), 0x80 | (c & 0x3F)});
+        }
+    }
+    return out;
+}
+
+std::string Printed(const char* pattern, unsigned value) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, pattern, value);
+    return buffer;
+}
+
+std::string Joined(const std::vector<std::string>& items, const char* separator) {
+    std::string out;
+    for (const std::string& item : items) {
+        out += out.empty() ? "" : separator;
+        out += item;
+    }
+    return out;
+}
+
+// `text` in `format`, by the test's own encoder; `replaced` as RenderFormat's.
+std::string Expected(std::string_view format, std::u16string_view text, std::size_t& replaced) {
+    replaced = 0;
+    std::vector<std::string> items;
+    if (format == "url" || format == "utf8") {
+        for (const unsigned b : Utf8Bytes(text, replaced)) {
+            const bool unreserved = (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') ||
+                                    b == '-' || b == '.' || b == '_' || b == '~';
+            items.push_back(format == "utf8" ? Printed("%02X", b)
+                            : unreserved     ? std::string(1, static_cast<char>(b))
+                                             : Printed("%%%02X", b));
+        }
+        return Joined(items, format == "utf8" ? " " : "");
+    }
+    for (const char32_t c : CodePoints(text)) {
+        items.push_back(format == "decimal" ? std::to_string(c)
+                        : format == "utf32" ? Printed("%08X", c)
+                        : format == "u+"    ? Printed("U+%04X", c)
+                        : format == "es6"   ? Printed("\\u{%X}", c)
+                                            : Printed("\\%06X", c));  // css
+    }
+    return Joined(items, format == "decimal" || format == "utf32" || format == "u+" ? " " : "");
+}
+
+TEST(Formats, AgreeWithAnEncoderOfTheirOwn) {
+    for (const char* format : {"url", "utf8", "decimal", "utf32", "u+", "es6", "css"}) {
+        SCOPED_TRACE(format);
+        for (const std::u16string& text : Texts()) {
+            std::size_t expectedReplaced = 0;
+            const std::string expected = Expected(format, text, expectedReplaced);
+            std::size_t replaced = 0;
+            ASSERT_EQ(RenderFormat(Named(format), text, &replaced), expected) << Hex(text);
+            ASSERT_EQ(replaced, expectedReplaced) << Hex(text);
+        }
+    }
+}
+
+// `text` through a FormatWriter, cut in two at `cut`, into a buffer with
+// room to spare; fails when a piece took more than MaxBytes promised.
+std::string Written(const Format& format, std::u16string_view text, std::size_t cut) {
+    FormatWriter writer(format);
+    std::string out(2 * writer.MaxBytes(text.size()) + 64, '\0');
+    char* end = out.data();
+    for (const std::u16string_view piece : {text.substr(0, cut), text.substr(cut)}) {
+        char* const start = end;
+        end = writer.Write(piece, end);
+        EXPECT_LE(static_cast<std::size_t>(end - start), writer.MaxBytes(piece.size())) << Hex(piece);
+    }
+    char* const start = end;
+    end = writer.Finish(end);
+    EXPECT_LE(static_cast<std::size_t>(end - start), writer.MaxBytes(0));
+    out.resize(static_cast<std::size_t>(end - out.data()));
+    return out;
+}
+
+TEST(Formats, TextInPiecesGivesTheSameAsAtOnceWithinMaxBytes) {
+    // Every cut of texts whose pairs and unpaired surrogates meet at the
+    // cut, and of the widest items of each kind.
+    std::u16string pairs;
+    for (int i = 0; i < 16; ++i) {
+        pairs += Units({0xDBFF, 0xDFFF});
+    }
+    const std::u16string texts[] = {
+        Units({0xD83D, 0xDEBA, 0x41, 0xD800}),
+        Units({0xD800, 0xD800, 0xDC00, 0xDC00}),
+        Units({0x41, 0xD83D}),
+        Units({0xDBFF, 0xDFFF, 0xD83D, 0xDE00, 0x7E}),
+        std::u16string(16, char16_t{0xD800}),
+        std::u16string(16, char16_t{0xFFFF}),
+        pairs,
+    };
+    for (const Format& format : AllFormats()) {
+        SCOPED_TRACE(format.name);
+        const FormatWriter writer(format);
+        for (const std::size_t room : {writer.MaxBytes(1), std::size_t{1} << 16}) {
+            EXPECT_LE(writer.MaxBytes(writer.MaxUnits(room)), room);
+            EXPECT_GT(writer.MaxBytes(writer.MaxUnits(room) + 1), room);
+        }
+        for (const std::u16string& text : texts) {
+            const std::string whole = Written(format, text, text.size());
+            EXPECT_EQ(RenderFormat(format, text), whole);
+            for (std::size_t cut = 0; cut < text.size(); ++cut) {
+                EXPECT_EQ(Written(format, text, cut), whole) << Hex(text) << " cut at " << cut;
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tarvel
