@@ -53,14 +53,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CHECK(e.message() == expected.error);
     }
 
-    // The raw bytes read as Latin-1, whole, into a buffer of their length and
-    // block by block with blocks as small as allowed, as the reference reads
-    // the same units widened.
+    // The raw bytes read as Latin-1, checked, whole, into a buffer of their
+    // length and block by block with blocks as small as allowed, as the
+    // reference reads the same units widened.
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const auto widened = tarvel::reference::Convert(std::u16string(data, data + size), tarvel::IsNonspacingMark52);
     try {
         const std::u16string text = tarvel::Latin1CodePointListToText(bytes);
         CHECK(widened.error.empty() && text == widened.text);
+    } catch (const tarvel::EConvertError& e) {
+        CHECK(e.message() == widened.error);
+    }
+    try {
+        tarvel::CheckLatin1CodePointList(bytes);
+        CHECK(widened.error.empty());
     } catch (const tarvel::EConvertError& e) {
         CHECK(e.message() == widened.error);
     }

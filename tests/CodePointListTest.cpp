@@ -263,8 +263,8 @@ reference::Converted Capture(F&& convert) {
 
 // Every public road through the reader against the reference: the split,
 // each item's value, the conversion and, for a list of units below 256, the
-// Latin-1 forms: whole, into a buffer of the list's length and in the
-// smallest blocks.
+// Latin-1 forms: checked, whole, into a buffer of the list's length and in
+// the smallest blocks.
 void ExpectAgreesWithReference(std::u16string_view list) {
     const Items items = reference::Split(list, IsMark);
     ASSERT_EQ(SplitCodePointList(list), items);
@@ -288,6 +288,11 @@ void ExpectAgreesWithReference(std::u16string_view list) {
     const auto latin1 = Capture([&] { return Latin1CodePointListToText(bytes); });
     ASSERT_EQ(Hex(latin1.text), Hex(expected.text));
     ASSERT_EQ(latin1.error, expected.error);
+    const auto checked = Capture([&] {
+        CheckLatin1CodePointList(bytes);
+        return expected.text;
+    });
+    ASSERT_EQ(checked.error, expected.error);
     std::u16string units(bytes.size(), u'\0');
     char16_t* written = units.data();
     const auto direct = Capture([&] {

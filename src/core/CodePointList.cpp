@@ -352,6 +352,10 @@ std::u16string CodePointListToText(std::u16string_view list) { return ListToText
 
 std::u16string Latin1CodePointListToText(std::string_view list) { return ListToText(list); }
 
+void CheckLatin1CodePointList(std::string_view list) {
+    ForEachValue(list, [](UCS4Char) {});
+}
+
 char16_t* Latin1CodePointListToUnits(std::string_view list, char16_t* out) { return ListToUnits(list, out); }
 
 namespace {
