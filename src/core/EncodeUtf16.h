@@ -1,6 +1,5 @@
 // The UTF-16 encoding of code point values, inline so that the list reader
-// and the UTF-8 decoder write units straight into their buffers. Internal to
-// the core.
+// writes units straight into its buffers. Internal to the core.
 #pragma once
 
 #include <cstddef>
