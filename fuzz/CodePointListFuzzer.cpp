@@ -53,9 +53,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CHECK(e.message() == expected.error);
     }
 
-    // The raw bytes read as Latin-1, checked, whole, into a buffer of their
-    // length and block by block with blocks as small as allowed, as the
-    // reference reads the same units widened.
+    // The raw bytes read as Latin-1, checked, whole and block by block with
+    // blocks as small as allowed, as the reference reads the same units
+    // widened.
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const auto widened = tarvel::reference::Convert(std::u16string(data, data + size), tarvel::IsNonspacingMark52);
     try {
@@ -67,13 +67,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         tarvel::CheckLatin1CodePointList(bytes);
         CHECK(widened.error.empty());
-    } catch (const tarvel::EConvertError& e) {
-        CHECK(e.message() == widened.error);
-    }
-    std::u16string units(size, u'\0');
-    try {
-        const char16_t* const end = tarvel::Latin1CodePointListToUnits(bytes, units.data());
-        CHECK(widened.error.empty() && std::u16string_view(units.data(), end - units.data()) == widened.text);
     } catch (const tarvel::EConvertError& e) {
         CHECK(e.message() == widened.error);
     }

@@ -263,8 +263,7 @@ reference::Converted Capture(F&& convert) {
 
 // Every public road through the reader against the reference: the split,
 // each item's value, the conversion and, for a list of units below 256, the
-// Latin-1 forms: checked, whole, into a buffer of the list's length and in
-// the smallest blocks.
+// Latin-1 forms: checked, whole and in the smallest blocks.
 void ExpectAgreesWithReference(std::u16string_view list) {
     const Items items = reference::Split(list, IsMark);
     ASSERT_EQ(SplitCodePointList(list), items);
@@ -293,14 +292,6 @@ void ExpectAgreesWithReference(std::u16string_view list) {
         return expected.text;
     });
     ASSERT_EQ(checked.error, expected.error);
-    std::u16string units(bytes.size(), u'\0');
-    char16_t* written = units.data();
-    const auto direct = Capture([&] {
-        written = Latin1CodePointListToUnits(bytes, units.data());
-        return units.substr(0, static_cast<std::size_t>(written - units.data()));
-    });
-    ASSERT_EQ(Hex(direct.text), Hex(expected.text));
-    ASSERT_EQ(direct.error, expected.error);
     std::u16string blocked;
     std::array<char16_t, 2> block{};
     const auto blocks = Capture([&] {

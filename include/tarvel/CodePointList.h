@@ -52,12 +52,6 @@ std::u16string Latin1CodePointListToText(std::string_view list);
 /// caller that converts a long list only once it is known to be valid.
 void CheckLatin1CodePointList(std::string_view list);
 
-/// The same conversion into the caller's buffer `out`, which must have room
-/// for list.size() units (no item yields more units than it has); returns the
-/// end of the units written. Throws EConvertError at the first invalid item,
-/// with the units of the items before it written.
-[[nodiscard]] char16_t* Latin1CodePointListToUnits(std::string_view list, char16_t* out);
-
 /// The same conversion without holding the text: the units are written into
 /// `block` (at least two units long) and handed to `onBlock` whenever it
 /// fills, and once more at the end. Throws EConvertError at the first invalid

@@ -356,8 +356,6 @@ void CheckLatin1CodePointList(std::string_view list) {
     ForEachValue(list, [](UCS4Char) {});
 }
 
-char16_t* Latin1CodePointListToUnits(std::string_view list, char16_t* out) { return ListToUnits(list, out); }
-
 namespace {
 
 // Hands the units of a full block on and starts the block again; kept out of
