@@ -1,10 +1,14 @@
 // Throughput of the list notation on long pasted lists.
 #include <benchmark/benchmark.h>
 
+#include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "tarvel/CodePointList.h"
+#include "tarvel/Utf8.h"
 
 namespace {
 
@@ -61,6 +65,69 @@ void BM_WholePath(benchmark::State& state, Kind kind) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// What tarvel-units does with an ASCII line: the list read into blocks of
+// units, each block listed as bytes.
+std::string MakeLatin1List(Kind kind, std::int64_t items) {
+    const std::u16string list = MakeList(kind, items);
+    return std::string(list.begin(), list.end());
+}
+
+void BM_Latin1CodePointListToBlocks(benchmark::State& state, Kind kind) {
+    const std::string list = MakeLatin1List(kind, state.range(0));
+    std::array<char16_t, 8192> block{};
+    std::size_t units = 0;
+    for (auto _ : state) {
+        units = 0;
+        tarvel::Latin1CodePointListToBlocks(list, block, [&units](std::u16string_view b) {
+            units += b.size();
+            benchmark::DoNotOptimize(b.data());
+        });
+    }
+    Require(units == static_cast<std::size_t>(state.range(0)) * (kind == Kind::kEmoji ? 2 : 1), state,
+            "wrong number of units");
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(list.size()));
+}
+
+// The byte listing as tarvel-units writes it: block by block into one output
+// buffer that stays in the cache.
+void BM_WriteCodeUnitList(benchmark::State& state, Kind kind) {
+    const std::u16string text = tarvel::CodePointListToText(MakeList(kind, state.range(0)));
+    constexpr std::size_t kBlock = 8192;
+    std::string out(kBlock * tarvel::kListedUnitSize, '\0');
+    for (auto _ : state) {
+        for (std::size_t at = 0; at < text.size(); at += kBlock) {
+            benchmark::DoNotOptimize(
+                tarvel::WriteCodeUnitList(std::u16string_view(text).substr(at, kBlock), out.data()));
+            benchmark::ClobberMemory();
+        }
+    }
+    Require(out.starts_with(kind == Kind::kEmoji ? "#$D83D#$DEBA" : "#$0041#$0041"), state, "wrong listing");
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size() * tarvel::kListedUnitSize));
+}
+
+// UTF-8 input of tarvel-units: emoji text (four bytes each), or a list with
+// a non-ASCII byte, whose ASCII rest is decoded all the same.
+void BM_FromUtf8(benchmark::State& state, Kind kind) {
+    std::string bytes;
+    for (std::int64_t i = 0; i < state.range(0); ++i) {
+        bytes += kind == Kind::kEmoji ? "\xF0\x9F\x98\x80" : "#$1F600";
+    }
+    if (kind == Kind::kBmp) {
+        bytes += "\xC3\xA9";
+    }
+    std::u16string out;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(tarvel::FromUtf8(bytes, out));
+        benchmark::DoNotOptimize(out.data());
+    }
+    Require(out.size() == static_cast<std::size_t>(state.range(0)) * (kind == Kind::kEmoji ? 2 : 7) +
+                              (kind == Kind::kBmp ? 1 : 0),
+            state, "wrong decoding");
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
+}
+
 }  // namespace
 
 #define TARVEL_SIZES RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond)
@@ -70,5 +137,13 @@ BENCHMARK_CAPTURE(BM_TextToCodeUnitList, emoji, Kind::kEmoji)->TARVEL_SIZES;
 BENCHMARK_CAPTURE(BM_TextToCodeUnitList, bmp, Kind::kBmp)->TARVEL_SIZES;
 BENCHMARK_CAPTURE(BM_WholePath, emoji, Kind::kEmoji)->TARVEL_SIZES;
 BENCHMARK_CAPTURE(BM_WholePath, bmp, Kind::kBmp)->TARVEL_SIZES;
+
+BENCHMARK_CAPTURE(BM_Latin1CodePointListToBlocks, emoji, Kind::kEmoji)->TARVEL_SIZES;
+BENCHMARK_CAPTURE(BM_Latin1CodePointListToBlocks, bmp, Kind::kBmp)->TARVEL_SIZES;
+BENCHMARK_CAPTURE(BM_WriteCodeUnitList, emoji, Kind::kEmoji)->TARVEL_SIZES;
+BENCHMARK_CAPTURE(BM_WriteCodeUnitList, bmp, Kind::kBmp)->TARVEL_SIZES;
+
+BENCHMARK_CAPTURE(BM_FromUtf8, emoji, Kind::kEmoji)->TARVEL_SIZES;
+BENCHMARK_CAPTURE(BM_FromUtf8, ascii_list, Kind::kBmp)->TARVEL_SIZES;
 
 BENCHMARK_MAIN();

@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
 """tarvel-units against a plain Python one-liner doing the same split, parse
 and encode, and against cat reading the same bytes, on one line of 10^5 and
-10^6 emoji items, side by side in one run.
+10^6 emoji items ("#$1F600" each), side by side in one run.
 
-Usage: bench/units_vs_python.py TARVEL_UNITS [RUNS]
-Prints the medians of RUNS whole runs (default 15) of each command, the
-ratios at 10^6 items (Python / tarvel-units, tarvel-units / cat), the peak
-RSS of tarvel-units against the size of the input line, and how each scales
-from 10^5 to 10^6. Pin it to one core with taskset -c 0 to see the
+Usage: bench/units_vs_python.py TARVEL_UNITS [RUNS] [LABEL=OTHER_TARVEL_UNITS...]
+Prints the medians of RUNS whole runs (default 15) of each command, wall
+time and CPU time (user + system), the ratios at each size (Python /
+tarvel-units, tarvel-units / cat), the peak RSS of tarvel-units against the
+size of the input line, and how each scales from 10^5 to 10^6. Other builds
+named after RUNS (an older one, a trial) are timed in the same rounds, each
+on a row of its own. Pin it to one core with taskset -c 0 to see the
 single-core figures.
 """
 import os
@@ -28,7 +30,7 @@ ONE_LINER = (
 
 
 def one_run(cmd, path, stdout):
-    """Wall time in seconds and peak RSS in KiB of one whole run."""
+    """Wall time and CPU time (user + system) in seconds of one whole run."""
     with open(path, "rb") as stdin:
         t0 = time.perf_counter()
         proc = subprocess.Popen(cmd, stdin=stdin, stdout=stdout)
@@ -37,7 +39,7 @@ def one_run(cmd, path, stdout):
     proc.returncode = os.waitstatus_to_exitcode(status)
     if proc.returncode != 0:
         sys.exit(f"{cmd[0]} failed with status {proc.returncode}")
-    return elapsed, usage.ru_maxrss
+    return elapsed, usage.ru_utime + usage.ru_stime
 
 
 def peak_rss(cmd, path):
@@ -49,14 +51,19 @@ def peak_rss(cmd, path):
         return int(report.read().split()[-1])
 
 
-def median_run(cmd, path, runs):
-    """Median wall time (ms) and median peak RSS (KiB) of whole runs writing to /dev/null."""
-    times, rss = [], []
+def median_runs(cmds, path, runs):
+    """For each command, the median wall time (ms), CPU time (ms) and peak RSS
+    (KiB) of whole runs writing to /dev/null. The commands take turns, so that
+    a slow spell of the machine hits all of them alike."""
+    samples = [([], [], []) for _ in cmds]
     with open(os.devnull, "wb") as null:
         for _ in range(runs):
-            times.append(one_run(cmd, path, null)[0])
-            rss.append(peak_rss(cmd, path))
-    return statistics.median(times) * 1000.0, statistics.median(rss)
+            for cmd, (wall, cpu, rss) in zip(cmds, samples):
+                elapsed, used = one_run(cmd, path, null)
+                wall.append(elapsed * 1000.0)
+                cpu.append(used * 1000.0)
+                rss.append(peak_rss(cmd, path))
+    return [tuple(statistics.median(x) for x in s) for s in samples]
 
 
 def output_of(cmd, path):
@@ -65,34 +72,45 @@ def output_of(cmd, path):
 
 
 def main():
-    if len(sys.argv) not in (2, 3):
+    if len(sys.argv) < 2:
         sys.exit(__doc__)
     units = sys.argv[1]
-    runs = int(sys.argv[2]) if len(sys.argv) == 3 else 15
+    runs = int(sys.argv[2]) if len(sys.argv) >= 3 else 15
     if runs < 1:
         sys.exit("RUNS must be at least 1")
+    builds = [("tarvel-units", units)]
+    for named in sys.argv[3:]:
+        label, sep, path = named.partition("=")
+        if not sep or not label or not path:
+            sys.exit(f"not LABEL=PATH: {named}")
+        builds.append((label, path))
     python_cmd = [sys.executable, "-c", ONE_LINER]
+    cmds = [[path] for _, path in builds] + [python_cmd, ["cat"]]
     results = {}
     with tempfile.TemporaryDirectory() as tmp:
         for items in (100000, 1000000):
             path = os.path.join(tmp, f"list{items}")
             with open(path, "w") as f:
-                f.write("#$1F6BA" * items + "\n")
-            if output_of([units], path) != output_of(python_cmd, path):
-                sys.exit("the outputs differ")
-            # Interleaved, so that a slow spell of the machine hits all three alike.
-            ours = median_run([units], path, runs)
-            cat = median_run(["cat"], path, runs)
-            python = median_run(python_cmd, path, runs)
-            results[items] = (ours, python, cat, os.path.getsize(path))
-    print(f"medians of {runs} whole runs, milliseconds (one line of N emoji items on stdin, stdout to /dev/null)")
-    for items, ((ours, rss), (python, _), (cat, _), size) in results.items():
-        print(f"  N = {items:>7}: tarvel-units {ours:8.2f}   python {python:9.2f}   cat {cat:6.2f}"
-              f"   python/tarvel-units {python / ours:6.1f}x   tarvel-units/cat {ours / cat:5.2f}x"
-              f"   peak RSS {rss:7.0f} KiB = {rss * 1024 / size:4.2f}x the line")
-    a, b = results[100000][0][0], results[1000000][0][0]
-    pa, pb = results[100000][1][0], results[1000000][1][0]
-    print(f"  scaling 10^5 -> 10^6: tarvel-units {b / a:.2f}x, python {pb / pa:.2f}x")
+                f.write("#$1F600" * items + "\n")
+            expected = output_of(python_cmd, path)
+            for _, build in builds:
+                if output_of([build], path) != expected:
+                    sys.exit(f"the outputs of {build} and python differ")
+            results[items] = (median_runs(cmds, path, runs), os.path.getsize(path))
+    print(f"medians of {runs} whole runs, milliseconds of wall time (CPU time in brackets);")
+    print("one line of N emoji items on stdin, stdout to /dev/null")
+    width = max(len(label) for label, _ in builds)
+    for items, (medians, size) in results.items():
+        (python, python_cpu, _), (cat, cat_cpu, _) = medians[-2], medians[-1]
+        print(f"  N = {items:>7}: python {python:8.1f} ({python_cpu:7.1f})   cat {cat:5.2f} ({cat_cpu:5.2f})")
+        for (label, _), (ours, ours_cpu, rss) in zip(builds, medians):
+            print(f"    {label:<{width}} {ours:7.2f} ({ours_cpu:6.2f})   python/it {python / ours:6.1f}x"
+                  f"   it/cat {ours / cat:5.2f}x   peak RSS {rss:6.0f} KiB = {rss * 1024 / size:4.2f}x the line")
+    for i, (label, _) in enumerate(builds):
+        a, b = results[100000][0][i][0], results[1000000][0][i][0]
+        print(f"  scaling 10^5 -> 10^6: {label} {b / a:.2f}x")
+    pa, pb = results[100000][0][-2][0], results[1000000][0][-2][0]
+    print(f"  scaling 10^5 -> 10^6: python {pb / pa:.2f}x")
 
 
 if __name__ == "__main__":

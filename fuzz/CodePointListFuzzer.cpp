@@ -1,8 +1,8 @@
 // Fuzzes the list notation with arbitrary UTF-16 input (two bytes a unit).
-// Checks: nothing but EConvertError escapes, every split item either parses
-// or raises EConvertError, the joined conversion equals the item-by-item one,
-// the Latin-1 byte form agrees with the UTF-16 form, whole and block by
-// block, and any text without U+0000 reads back from its own code unit listing.
+// Checks: nothing but EConvertError escapes; the split, each item's value and
+// the conversion agree with the reference decoder of the tests, and so do the
+// Latin-1 forms, whole and block by block, on the raw bytes; any text without
+// U+0000 reads back from its own code unit listing.
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -12,8 +12,9 @@
 #include <string>
 #include <string_view>
 
+#include "ListReference.h"
+#include "NonspacingMarks.h"
 #include "tarvel/CodePointList.h"
-#include "tarvel/KelmarUtils.h"
 
 // Names the failed condition before aborting, so that a crash report says
 // which property broke.
@@ -31,79 +32,55 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         input[i] = static_cast<char16_t>(data[2 * i] | (data[2 * i + 1] << 8));
     }
 
+    // Every road through the core's reader agrees with the reference decoder,
+    // written apart from it: the split, each item's value, the conversion.
     const auto items = tarvel::SplitCodePointList(input);
-    // An item starts at the beginning, after a "#" or after a closing quote.
-    std::size_t starts = 1;
-    for (const char16_t u : input) {
-        starts += u == u'#' || u == u'"' ? 1 : 0;
-    }
-    CHECK(items.size() <= starts);
+    CHECK(items == tarvel::reference::Split(input, tarvel::IsNonspacingMark52));
     for (const auto& item : items) {
+        const auto value = tarvel::reference::Parse(item);
         try {
-            (void)tarvel::ParseCodePointItem(item);
+            const std::int32_t read = tarvel::ParseCodePointItem(item);
+            CHECK(value && read == *value);
         } catch (const tarvel::EConvertError& e) {
-            CHECK(e.message() == u"'" + item + u"' は整数ではありません");
+            CHECK(!value && e.message() == tarvel::reference::NotAnInteger(item));
         }
     }
-
-    // The joined conversion equals the item-by-item road through the public
-    // pieces: split, skip blank items, parse, convert each value.
-    std::u16string joined;
-    std::u16string joinedError;
+    const auto expected = tarvel::reference::Convert(input, tarvel::IsNonspacingMark52);
     try {
-        joined = tarvel::CodePointListToText(input);
+        const std::u16string text = tarvel::CodePointListToText(input);
+        CHECK(expected.error.empty() && text == expected.text);
     } catch (const tarvel::EConvertError& e) {
-        joinedError = e.message();
+        CHECK(e.message() == expected.error);
     }
-    std::u16string stepwise;
-    std::u16string stepwiseError;
-    for (const auto& item : items) {
-        if (std::all_of(item.begin(), item.end(), [](char16_t u) { return u <= u' '; })) {
-            continue;
-        }
-        try {
-            stepwise += tarvel::CodePointToUTF16(static_cast<tarvel::UCS4Char>(tarvel::ParseCodePointItem(item)));
-        } catch (const tarvel::EConvertError& e) {
-            stepwiseError = e.message();
-            break;
-        }
-    }
-    CHECK(joinedError == stepwiseError);
-    CHECK(!joinedError.empty() || joined == stepwise);
 
-    // The byte form reads the raw bytes as Latin-1 exactly as the UTF-16 form
-    // reads the same units widened.
+    // The raw bytes read as Latin-1, checked, whole and block by block with
+    // blocks as small as allowed, as the reference reads the same units
+    // widened.
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    const std::u16string widened(data, data + size);
-    std::u16string fromBytes;
-    std::u16string fromUnits;
-    bool bytesFailed = false;
-    bool unitsFailed = false;
+    const auto widened = tarvel::reference::Convert(std::u16string(data, data + size), tarvel::IsNonspacingMark52);
     try {
-        fromBytes = tarvel::Latin1CodePointListToText(bytes);
-    } catch (const tarvel::EConvertError&) {
-        bytesFailed = true;
+        const std::u16string text = tarvel::Latin1CodePointListToText(bytes);
+        CHECK(widened.error.empty() && text == widened.text);
+    } catch (const tarvel::EConvertError& e) {
+        CHECK(e.message() == widened.error);
     }
     try {
-        fromUnits = tarvel::CodePointListToText(widened);
-    } catch (const tarvel::EConvertError&) {
-        unitsFailed = true;
+        tarvel::CheckLatin1CodePointList(bytes);
+        CHECK(widened.error.empty());
+    } catch (const tarvel::EConvertError& e) {
+        CHECK(e.message() == widened.error);
     }
-    CHECK(bytesFailed == unitsFailed && fromBytes == fromUnits);
-
-    // Block by block, with blocks as small as allowed, the same units come out.
     std::u16string blocked;
-    bool blocksFailed = false;
     std::array<char16_t, 3> block{};
     try {
         tarvel::Latin1CodePointListToBlocks(bytes, block, [&blocked](std::u16string_view units) {
             CHECK(!units.empty() && units.size() <= 3);
             blocked += units;
         });
-    } catch (const tarvel::EConvertError&) {
-        blocksFailed = true;
+        CHECK(widened.error.empty() && blocked == widened.text);
+    } catch (const tarvel::EConvertError& e) {
+        CHECK(e.message() == widened.error && widened.before.starts_with(blocked));
     }
-    CHECK(blocksFailed == bytesFailed && (blocksFailed || blocked == fromBytes));
 
     std::u16string text;
     for (const char16_t u : input) {

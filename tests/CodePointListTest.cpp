@@ -2,13 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include <unicode/uchar.h>
+
+#include "ListReference.h"
 #include "TestText.h"
 #include "tarvel/KelmarUtils.h"
 
@@ -17,9 +23,7 @@ namespace {
 
 using Items = std::vector<std::u16string>;
 
-std::u16string NotAnInteger(std::u16string_view item) {
-    return u"'" + std::u16string(item) + u"' は整数ではありません";
-}
+using reference::NotAnInteger;
 
 // Runs `f` and returns the message of the EConvertError it throws; fails the
 // test when it throws nothing.
@@ -242,41 +246,192 @@ TEST(CodePointListToText, ConvertsTheListAndSkipsBlankItems) {
     }
 }
 
-// The byte form must read a Latin-1 list exactly as the UTF-16 form reads the
-// same units, errors included.
-TEST(Latin1CodePointListToText, AgreesWithTheUtf16Form) {
-    const std::string lists[] = {
-        "#$1F6BA#$1F6AB#$1F52F",
-        "",
-        "##",
-        "#65#$41#x41#0x41#0X41#+$41",
-        "#  65# \t\r\n #",
-        "#\"$41\"#66",
-        "\"$41#$42",
-        "#$FFFFFFFF#-1",
-        std::string("$41\0#z", 6),
-        "#xyz#$41",
-        "#\xA0",
-        "#65\xE9",
-        "#\xC0\xFF",
+// Nonspacing marks as ICU has them. The lists below only use units that
+// Unicode 5.2 classifies the same way.
+bool IsMark(char16_t u) { return u_charType(u) == U_NON_SPACING_MARK; }
+
+template <class F>
+reference::Converted Capture(F&& convert) {
+    try {
+        return {convert(), u"", u""};
+    } catch (const EConvertError& e) {
+        return {u"", e.message(), u""};
+    }
+}
+
+// Every public road through the reader against the reference: the split,
+// each item's value, the conversion and, for a list of units below 256, the
+// Latin-1 forms: checked, whole and in the smallest blocks.
+void ExpectAgreesWithReference(std::u16string_view list) {
+    const Items items = reference::Split(list, IsMark);
+    ASSERT_EQ(SplitCodePointList(list), items);
+    for (const auto& item : items) {
+        const auto value = reference::Parse(item);
+        if (value) {
+            ASSERT_EQ(ParseCodePointItem(item), *value) << Hex(item);
+        } else {
+            ASSERT_EQ(ErrorOf([&] { ParseCodePointItem(item); }), NotAnInteger(item));
+        }
+    }
+    const reference::Converted expected = reference::Convert(list, IsMark);
+    const auto converted = Capture([&] { return CodePointListToText(list); });
+    ASSERT_EQ(Hex(converted.text), Hex(expected.text));
+    ASSERT_EQ(converted.error, expected.error);
+
+    if (std::any_of(list.begin(), list.end(), [](char16_t u) { return u > 0xFF; })) {
+        return;
+    }
+    const std::string bytes(list.begin(), list.end());
+    const auto latin1 = Capture([&] { return Latin1CodePointListToText(bytes); });
+    ASSERT_EQ(Hex(latin1.text), Hex(expected.text));
+    ASSERT_EQ(latin1.error, expected.error);
+    const auto checked = Capture([&] {
+        CheckLatin1CodePointList(bytes);
+        return expected.text;
+    });
+    ASSERT_EQ(checked.error, expected.error);
+    std::u16string blocked;
+    std::array<char16_t, 2> block{};
+    const auto blocks = Capture([&] {
+        Latin1CodePointListToBlocks(bytes, block, [&blocked](std::u16string_view units) {
+            EXPECT_FALSE(units.empty());
+            blocked += units;
+        });
+        return blocked;
+    });
+    // Before an invalid item, only units of the items before it are handed on.
+    ASSERT_EQ(blocks.error, expected.error);
+    if (expected.error.empty()) {
+        ASSERT_EQ(Hex(blocked), Hex(expected.text));
+    } else {
+        ASSERT_TRUE(expected.before.starts_with(blocked)) << Hex(blocked);
+    }
+}
+
+TEST(CodePointListReader, AgreesWithTheReferenceOnTrickyLists) {
+    const std::u16string lists[] = {
+        u"#$1F6BA#$1F6AB#$1F52F",
+        u"",
+        u"#",
+        u"##",
+        u"#65#$41#x41#0x41#0X41#+$41#-x41#012#0#-0#+0#00",
+        u"#  65# \t\r\n #\x1F#  #",
+        u"#65 #",
+        u"#\t65",
+        u"#\"$41\"#66#\"\"#\"\"\"\"#\"a\"\"b\"",
+        u"\"$41#$42",
+        u"\"$41\"x#1",
+        u"\"$41\"#",
+        u"a\"b#1",
+        u"#$FFFFFFFF#-1#-$FFFFFFFF#-$80000000#$80000000#-2147483648#2147483647",
+        u"#2147483648",
+        u"#-2147483649",
+        u"#$100000000",
+        u"#$00000000FFFFFFFF#0000000000002147483647",
+        u"#$0000000000#00000000000#-000000000002147483648#$0000000001#0000000000000000000001",
+        u"#$000000000100000000",
+        u"#00000000002147483648",
+        u"#99999999999999999999999",
+        u"#$#x#0x#-#+#+-1#- 1#$-1#0x-1",
+        u"#&H41#0b1#U+41#1.0#1e3#12a#$G",
+        Units({'#', 0x0301, '$', '4', '1', '#', 0x0302, 0x0303}),
+        Units({'#', 0xDC00, 0x0301, '6', '5', '#', 0xDC00, 0xDC01}),
+        Units({'#', 0xD83D, '6', '5'}),
+        Units({'6', '5', 0x0301}),
+        Units({'6', '5', 0, '#', 'z'}),
+        Units({'"', '6', 0, '"'}),
+        Units({'#', 0}),
+        Units({'#', 0xA0}),
+        Units({'#', 0x3000, '1'}),
+        Units({'#', '6', '5', 0xE9}),
+        Units({'#', 0xC0, 0xFF}),
+        std::u16string(100000, u'0') + u"12",
+        u"#$" + std::u16string(100000, u'0') + u"F#" + std::u16string(100000, u' ') + u"#" +
+            std::u16string(50000, u'9'),
     };
     for (const auto& list : lists) {
-        SCOPED_TRACE(list);
-        std::u16string wide;
-        for (const char c : list) {
-            wide += static_cast<char16_t>(static_cast<unsigned char>(c));
+        SCOPED_TRACE(Hex(list.substr(0, 24)));
+        ExpectAgreesWithReference(list);
+    }
+}
+
+// Random lists from pieces of the notation and its near misses: quotes,
+// marks and surrogates after "#", blanks, signs, every prefix, huge values,
+// U+0000 and units that are no digit.
+TEST(CodePointListReader, AgreesWithTheReferenceOnRandomLists) {
+    const std::vector<std::u16string> pieces = {
+        u"#",
+        u"#",
+        u"#",
+        u"#",
+        u"\"",
+        u"\"\"",
+        u"$",
+        u"x",
+        u"X",
+        u"0x",
+        u"0X",
+        u"+",
+        u"-",
+        u" ",
+        u"  ",
+        u"\t",
+        u"\r\n",
+        u"0",
+        u"00",
+        u"1",
+        u"7",
+        u"9",
+        u"a",
+        u"F",
+        u"g",
+        u"1F6BA",
+        u"41",
+        u"65",
+        u"D83D",
+        u"FFFFFFFF",
+        u"80000000",
+        u"100000000",
+        u"2147483647",
+        u"2147483648",
+        u"99999999999",
+        u"000000000",
+        u".",
+        u"e",
+        u"U+",
+        Units({0}),
+        Units({0x1F}),
+        Units({0xA0}),
+        Units({0xE9}),
+        Units({0xFF}),
+        Units({0x0301}),
+        Units({0x0302}),
+        Units({0x0591}),
+        Units({0x20D0}),
+        Units({0xFE20}),
+        Units({0x3000}),
+        Units({0xFF11}),
+        Units({0xDC00}),
+        Units({0xDFFF}),
+        Units({0xD83D}),
+    };
+    std::mt19937 rng(20261222);
+    std::uniform_int_distribution<std::size_t> piece(0, pieces.size() - 1);
+    std::uniform_int_distribution<int> length(0, 24);
+    std::bernoulli_distribution latin1(0.5);
+    for (int round = 0; round < 20000; ++round) {
+        const bool bytes = latin1(rng);
+        std::u16string list;
+        for (int n = length(rng); n > 0; --n) {
+            const std::u16string& p = pieces[piece(rng)];
+            if (!bytes || std::all_of(p.begin(), p.end(), [](char16_t u) { return u <= 0xFF; })) {
+                list += p;
+            }
         }
-        std::u16string expected;
-        std::u16string error;
-        try {
-            expected = CodePointListToText(wide);
-        } catch (const EConvertError& e) {
-            error = e.message();
-        }
-        if (error.empty()) {
-            EXPECT_EQ(Hex(Latin1CodePointListToText(list)), Hex(expected));
-        } else {
-            EXPECT_EQ(ErrorOf([&] { Latin1CodePointListToText(list); }), error);
+        SCOPED_TRACE(Hex(list));
+        ExpectAgreesWithReference(list);
+        if (HasFatalFailure()) {
+            return;
         }
     }
 }

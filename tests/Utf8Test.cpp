@@ -31,6 +31,19 @@ TEST(ToUtf8, EncodesAndReplacesUnpairedSurrogates) {
     }
 }
 
+// Every length around a word, with one high byte at every place.
+TEST(IsAscii, FindsAHighByteAnywhere) {
+    for (std::size_t length = 0; length <= 20; ++length) {
+        const std::string ascii(length, '\x7F');
+        EXPECT_TRUE(IsAscii(ascii)) << length;
+        for (std::size_t at = 0; at < length; ++at) {
+            std::string bytes = ascii;
+            bytes[at] = '\x80';
+            EXPECT_FALSE(IsAscii(bytes)) << length << " " << at;
+        }
+    }
+}
+
 TEST(FromUtf8, RejectsEveryMalformedSequenceAtItsFirstByte) {
     const struct {
         const char* name;

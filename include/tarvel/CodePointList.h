@@ -47,6 +47,11 @@ std::u16string CodePointListToText(std::u16string_view list);
 /// and use the UTF-16 form for anything else.
 std::u16string Latin1CodePointListToText(std::string_view list);
 
+/// Reads a Latin-1 list as Latin1CodePointListToText does, without keeping
+/// anything: throws the same EConvertError at the first invalid item. For a
+/// caller that converts a long list only once it is known to be valid.
+void CheckLatin1CodePointList(std::string_view list);
+
 /// The same conversion without holding the text: the units are written into
 /// `block` (at least two units long) and handed to `onBlock` whenever it
 /// fills, and once more at the end. Throws EConvertError at the first invalid

@@ -13,6 +13,10 @@ namespace tarvel {
 /// `replaced` is given it receives the number of surrogates so replaced.
 std::string ToUtf8(std::u16string_view text, std::size_t* replaced = nullptr);
 
+/// True when every byte of `bytes` is below 0x80, so that the bytes are both
+/// UTF-8 and Latin-1 of the same text. Reads eight bytes at a time.
+[[nodiscard]] bool IsAscii(std::string_view bytes) noexcept;
+
 /// Decodes strict UTF-8 into UTF-16: no overlong forms, no encoded
 /// surrogates, nothing above U+10FFFF, no truncated sequence. Returns the
 /// offset of the first byte that is not part of a valid sequence, or nothing

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <span>
@@ -29,106 +30,6 @@ constexpr char16_t Unit(Char c) {
     return static_cast<char16_t>(static_cast<std::make_unsigned_t<Char>>(c));
 }
 
-// Reads the item that starts at list[p] and advances p past it, to the "#"
-// that ends it, to `end`, or to whatever follows a closing quote. An item that
-// starts with a double quote runs to the next lone double quote ("" inside
-// stands for one, and is unescaped into `scratch`) or, unclosed, to `end`.
-// The view is valid until `scratch` changes; items are never copied from the
-// rest of the text, so reading a list is linear in its length.
-template <class Char>
-std::basic_string_view<Char> NextItem(std::basic_string_view<Char> list, std::size_t& p, std::size_t end,
-                                      std::basic_string<Char>& scratch) {
-    using View = std::basic_string_view<Char>;
-    if (Unit(list[p]) != kQuote) {
-        std::size_t hash = p;  // a plain loop: items are short, a memchr call costs more
-        while (hash < end && Unit(list[hash]) != kDelimiter) {
-            ++hash;
-        }
-        const View item(list.data() + p, hash - p);
-        p = hash;
-        return item;
-    }
-    ++p;
-    const std::size_t start = p;
-    bool escaped = false;
-    while (p < end) {
-        if (Unit(list[p]) != kQuote) {
-            ++p;
-        } else if (p + 1 < end && Unit(list[p + 1]) == kQuote) {
-            escaped = true;
-            p += 2;
-        } else {
-            break;
-        }
-    }
-    const std::size_t stop = p;
-    if (p < end) {
-        ++p;  // the closing quote
-    }
-    if (!escaped) {
-        return View(list.data() + start, stop - start);
-    }
-    scratch.clear();
-    for (std::size_t i = start; i < stop; ++i) {
-        scratch += list[i];
-        if (Unit(list[i]) == kQuote) {
-            ++i;  // the second unit of the pair
-        }
-    }
-    return View(scratch);
-}
-
-// At a "#" that ends an item: steps over it, one low surrogate and any
-// Unicode 5.2 nonspacing marks, which belong to no item. Returns true when
-// that reached the end of the text, where the "#" leaves one more, empty,
-// item. Anywhere else (after a closing quote) it does nothing.
-template <class Char>
-bool StepOverDelimiter(std::basic_string_view<Char> list, std::size_t& p, std::size_t end) {
-    if (p >= end || Unit(list[p]) != kDelimiter) {
-        return false;
-    }
-    ++p;
-    if (p < end && U16_IS_TRAIL(Unit(list[p]))) {
-        ++p;
-    }
-    while (p < end && Unit(list[p]) >= kFirstMark && IsNonspacingMark52(Unit(list[p]))) {
-        ++p;
-    }
-    return p == end;
-}
-
-// The length of the text that a list holds: it ends at its first U+0000.
-template <class Char>
-std::size_t TextEnd(std::basic_string_view<Char> list) {
-    return std::min(list.find(Char{0}), list.size());
-}
-
-// Calls `onItem(std::basic_string_view<Char>)` for every item of `list`, in
-// order. The view is valid only during the call.
-// Char is char16_t for UTF-16 text, or char for Latin-1 (and so ASCII) text.
-template <class Char, class OnItem>
-void ForEachCodePointItem(std::basic_string_view<Char> list, OnItem&& onItem) {
-    const std::size_t end = TextEnd(list);
-    std::basic_string<Char> scratch;
-    std::size_t p = 0;
-    while (p < end) {
-        onItem(NextItem(list, p, end, scratch));
-        if (StepOverDelimiter(list, p, end)) {
-            onItem(std::basic_string_view<Char>());
-        }
-    }
-}
-
-template <class Char>
-bool IsBlank(std::basic_string_view<Char> item) {
-    for (const Char u : item) {
-        if (Unit(u) > u' ') {
-            return false;
-        }
-    }
-    return true;
-}
-
 // Digit values of the units below 256, -1 for anything that is no
 // hexadecimal digit; a byte needs no range check.
 constexpr auto kHexDigitValues = [] {
@@ -142,7 +43,248 @@ constexpr auto kHexDigitValues = [] {
     return values;
 }();
 
-int HexDigitValue(char16_t u) { return u < kHexDigitValues.size() ? kHexDigitValues[u] : -1; }
+template <class Char>
+[[gnu::always_inline]] inline int HexDigitValue(Char c) {
+    if constexpr (sizeof(Char) == 1) {
+        return kHexDigitValues[static_cast<unsigned char>(c)];
+    } else {
+        const char16_t u = Unit(c);
+        return u < kHexDigitValues.size() ? kHexDigitValues[u] : -1;
+    }
+}
+
+// The value of a digit in base 16 or 10, -1 for a unit that is none.
+template <unsigned kBase, class Char>
+[[gnu::always_inline]] inline int DigitValue(Char c) {
+    if constexpr (kBase == 16) {
+        return HexDigitValue(c);
+    } else {
+        const unsigned d = Unit(c) - unsigned{u'0'};
+        return d <= 9 ? static_cast<int>(d) : -1;
+    }
+}
+
+// Reads the run of digits at s into `value` and returns its end. A run longer
+// than a value may have still ends where its digits do; `value` then wraps
+// harmlessly. Where the text has room for the longest valid run and one more
+// digit, that much is read unrolled, without checking for the end of the text
+// at every digit: the list reader's inner loop.
+template <unsigned kBase, class Char>
+[[gnu::always_inline]] inline const Char* ReadDigits(const Char* s, const Char* const end, std::uint64_t& value) {
+    constexpr std::ptrdiff_t kRun = kBase == 16 ? 9 : 11;
+    if (end - s >= kRun) {
+#pragma GCC unroll 11
+        for (std::ptrdiff_t k = 0; k < kRun; ++k) {
+            const int digit = DigitValue<kBase>(s[k]);
+            if (digit < 0) {
+                return s + k;
+            }
+            value = value * kBase + static_cast<unsigned>(digit);
+        }
+        s += kRun;
+    }
+    for (int digit = 0; s != end && (digit = DigitValue<kBase>(*s)) >= 0; ++s) {
+        value = value * kBase + static_cast<unsigned>(digit);
+    }
+    return s;
+}
+
+// What ScanInteger read: `ok` when at least one digit was read and the value
+// fits; `stop` is where reading ended, on the first unit that is no part of
+// the number.
+template <class Char>
+struct Scanned {
+    std::int32_t value;
+    const Char* stop;
+    bool ok;
+};
+
+// Reads the digits of a number in base 16 or 10 at s, after its sign and
+// prefix: at least one. Leading zeros are free (they add nothing to the
+// value), so the range is a matter of counting the digits after them, and of
+// one comparison for ten decimal ones; they are only looked for in a run
+// longer than a value may have. Hexadecimal allows eight: the 32-bit pattern,
+// which "-" negates without an overflow check.
+template <unsigned kBase, class Char>
+[[gnu::always_inline]] inline Scanned<Char> ScanDigits(const Char* s, const Char* const end, bool negative) {
+    constexpr std::ptrdiff_t kMost = kBase == 16 ? 8 : 10;
+    const Char* const digits = s;
+    std::uint64_t magnitude = 0;
+    s = ReadDigits<kBase>(s, end, magnitude);
+    bool fits = s != digits;
+    if (s - digits > kMost) [[unlikely]] {
+        const Char* significant = digits;
+        while (significant != s && Unit(*significant) == u'0') {
+            ++significant;
+        }
+        fits = s - significant <= kMost;
+    }
+    if constexpr (kBase == 16) {
+        const auto pattern = static_cast<std::uint32_t>(magnitude);
+        return {static_cast<std::int32_t>(negative ? 0U - pattern : pattern), s, fits};
+    } else {
+        const auto value = static_cast<std::int64_t>(magnitude);
+        fits = fits && magnitude <= (negative ? 2147483648U : 2147483647U);
+        return {static_cast<std::int32_t>(negative ? -value : value), s, fits};
+    }
+}
+
+// Reads the integer at the start of [s, end): leading U+0020 spaces, one
+// optional sign, an optional hexadecimal prefix, then as many digits as
+// follow. The caller decides what may come after the digits.
+// Inlined into the list reader, whose inner loop it is.
+template <class Char>
+[[gnu::always_inline]] inline Scanned<Char> ScanInteger(const Char* s, const Char* const end) {
+    if (s != end && Unit(*s) == u'$') [[likely]] {
+        return ScanDigits<16>(s + 1, end, false);  // the common form, found with one comparison
+    }
+    while (s != end && Unit(*s) == u' ') {
+        ++s;
+    }
+    bool negative = false;
+    if (s != end && (Unit(*s) == u'+' || Unit(*s) == u'-')) {
+        negative = Unit(*s) == u'-';
+        ++s;
+    }
+    if (s != end && (Unit(*s) == u'$' || (Unit(*s) | 0x20) == u'x')) {
+        return ScanDigits<16>(s + 1, end, negative);
+    }
+    if (s != end && Unit(*s) == u'0' && s + 1 != end && (Unit(s[1]) | 0x20) == u'x') {
+        return ScanDigits<16>(s + 2, end, negative);
+    }
+    return ScanDigits<10>(s, end, negative);
+}
+
+enum class ItemKind { kBlank, kNumber, kInvalid };
+
+// One item as the list reader hands it on: its text as split (a quoted
+// item's without its quotes and with each pair of quotes made one), what it
+// is, and, for a number, its value.
+template <class Char>
+struct Item {
+    std::basic_string_view<Char> text;
+    ItemKind kind;
+    std::int32_t value;
+};
+
+template <class Char>
+bool IsBlank(std::basic_string_view<Char> text) {
+    for (const Char u : text) {
+        if (Unit(u) > u' ') {
+            return false;
+        }
+    }
+    return true;
+}
+
+// An item's kind, and its value, from its whole text.
+template <class Char>
+Item<Char> Classify(std::basic_string_view<Char> text) {
+    const Scanned scanned = ScanInteger(text.data(), text.data() + text.size());
+    if (scanned.ok && scanned.stop == text.data() + text.size()) {
+        return {text, ItemKind::kNumber, scanned.value};
+    }
+    return {text, IsBlank(text) ? ItemKind::kBlank : ItemKind::kInvalid, 0};
+}
+
+// The one reader of the notation. Calls `onItem(const Item<Char>&)` for
+// every item of `list`, in order; the item's text is valid only during the
+// call. Char is char16_t for UTF-16 text, or char for Latin-1 (and so ASCII)
+// text, each byte the unit of the same value.
+//
+// One pass, linear in the list: an unquoted item is read as a number while
+// its end is looked for, and only an item that is no plain number is looked
+// at again. The text ends at its first U+0000, which the loops find as they
+// reach it (U+0000 is no digit), so the list is never searched for it first.
+template <class Char, class OnItem>
+void ReadList(std::basic_string_view<Char> list, OnItem&& onItem) {
+    using View = std::basic_string_view<Char>;
+    const Char* p = list.data();
+    const Char* end = p + list.size();
+    // True at the end of the text; a U+0000 found at `at` becomes its end.
+    const auto atEnd = [&end](const Char* at) {
+        if (at != end && *at != Char{0}) {
+            return false;
+        }
+        end = at;
+        return true;
+    };
+    std::basic_string<Char> scratch;  // a quoted item with pairs of quotes in it
+    if (atEnd(p)) {
+        return;  // an empty text has no items
+    }
+    for (;;) {
+        // Here p is at the start of an item, inside the text. A plain number
+        // ends at a "#"; a quote is no part of a number.
+        const Scanned scanned = ScanInteger(p, end);
+        if (scanned.stop != end && Unit(*scanned.stop) == kDelimiter && scanned.ok) [[likely]] {
+            onItem(Item<Char>{View(p, scanned.stop), ItemKind::kNumber, scanned.value});
+            p = scanned.stop;
+        } else if (Unit(*p) != kQuote) {
+            // What the scan read holds no "#" and no U+0000.
+            const Char* stop = scanned.stop;
+            while (stop != end && Unit(*stop) != kDelimiter && *stop != Char{0}) {
+                ++stop;
+            }
+            const bool last = atEnd(stop);
+            onItem(Classify(View(p, stop)));
+            if (last) {
+                return;
+            }
+            p = stop;
+        } else {
+            // Runs to the next lone quote or, unclosed, to the end of the
+            // text, "#" included.
+            const Char* const start = ++p;
+            bool escaped = false;
+            while (!atEnd(p)) {
+                if (Unit(*p) != kQuote) {
+                    ++p;
+                } else if (p + 1 != end && Unit(p[1]) == kQuote) {
+                    escaped = true;
+                    p += 2;
+                } else {
+                    break;
+                }
+            }
+            View text(start, p);
+            if (p != end) {
+                ++p;  // the closing quote
+            }
+            if (escaped) {
+                scratch.clear();
+                for (std::size_t i = 0; i < text.size(); ++i) {
+                    scratch += text[i];
+                    i += Unit(text[i]) == kQuote ? 1 : 0;  // the second quote of a pair
+                }
+                text = scratch;
+            }
+            onItem(Classify(text));
+            if (atEnd(p)) {
+                return;
+            }
+            if (Unit(*p) != kDelimiter) {
+                continue;  // what follows a closing quote up to a "#" is an item of its own
+            }
+        }
+        // Here p is at the "#" after an item.
+        ++p;
+        // One low surrogate and any Unicode 5.2 nonspacing marks after a "#"
+        // belong to no item. No byte is either.
+        if constexpr (sizeof(Char) > 1) {
+            if (p != end && U16_IS_TRAIL(Unit(*p))) {
+                ++p;
+            }
+            while (p != end && Unit(*p) >= kFirstMark && IsNonspacingMark52(Unit(*p))) {
+                ++p;
+            }
+        }
+        if (atEnd(p)) {
+            onItem(Item<Char>{View(), ItemKind::kBlank, 0});  // a "#" at the end leaves an empty item
+            return;
+        }
+    }
+}
 
 template <class Char>
 [[noreturn]] void ThrowNotAnInteger(std::basic_string_view<Char> item) {
@@ -155,138 +297,53 @@ template <class Char>
     }
 }
 
-// What ScanInteger read: `ok` when at least one digit was read and the value
-// fits; `stop` is where reading ended, on the first unit that is no part of
-// the number.
-struct Scanned {
-    std::int32_t value;
-    std::size_t stop;
-    bool ok;
-};
-
-// Reads the integer at the start of s[0, n): leading U+0020 spaces, one
-// optional sign, an optional hexadecimal prefix, then as many digits as
-// follow. The caller decides what may come after the digits.
-// Inlined into the list reader, whose inner loop it is.
-template <class Char>
-[[gnu::always_inline]] inline Scanned ScanInteger(const Char* s, std::size_t n) {
-    std::size_t i = 0;
-    while (i < n && Unit(s[i]) == u' ') {
-        ++i;
-    }
-    bool negative = false;
-    if (i < n && (Unit(s[i]) == u'+' || Unit(s[i]) == u'-')) {
-        negative = Unit(s[i]) == u'-';
-        ++i;
-    }
-    bool hex = false;
-    if (i < n && (Unit(s[i]) == u'$' || Unit(s[i]) == u'x' || Unit(s[i]) == u'X')) {
-        hex = true;
-        ++i;
-    } else if (i + 1 < n && Unit(s[i]) == u'0' && (Unit(s[i + 1]) == u'x' || Unit(s[i + 1]) == u'X')) {
-        hex = true;
-        i += 2;
-    }
-    const std::size_t digits = i;
-
-    if (hex) {
-        std::uint32_t bits = 0;
-        for (; i < n; ++i) {
-            const int digit = HexDigitValue(Unit(s[i]));
-            if (digit < 0) {
-                break;
-            }
-            if (bits > 0x0FFFFFFFU) {
-                return {0, i, false};  // a ninth significant digit
-            }
-            bits = (bits << 4) | static_cast<std::uint32_t>(digit);
-        }
-        // "-" negates the 32-bit pattern without an overflow check.
-        return {static_cast<std::int32_t>(negative ? 0U - bits : bits), i, i > digits};
-    }
-
-    const std::uint64_t limit = negative ? 2147483648U : 2147483647U;
-    std::uint64_t magnitude = 0;
-    for (; i < n; ++i) {
-        const char16_t u = Unit(s[i]);
-        if (u < u'0' || u > u'9') {
-            break;
-        }
-        magnitude = magnitude * 10 + (u - u'0');
-        if (magnitude > limit) {
-            return {0, i, false};  // checked per digit, so it never overflows
-        }
-    }
-    const auto value = static_cast<std::int64_t>(magnitude);
-    return {static_cast<std::int32_t>(negative ? -value : value), i, i > digits};
-}
-
-template <class Char>
-std::int32_t ParseItem(std::basic_string_view<Char> item) {
-    const Scanned scanned = ScanInteger(item.data(), item.size());
-    if (!scanned.ok || scanned.stop != item.size()) {
-        ThrowNotAnInteger(item);
-    }
-    return scanned.value;
-}
-
-// Calls `onValue(std::int32_t)` for the value of every non-blank item of
-// `list`, in order, and throws EConvertError for the first invalid one. One
-// pass: an unquoted item is read as a number while its end is looked for, and
-// only an item that is no plain number is looked at again, as a whole.
-// SplitCodePointList and ParseCodePointItem are the reference it must agree
-// with, item by item.
+// Calls `onValue(UCS4Char)` for the value of every non-blank item of `list`,
+// in order, and throws EConvertError for the first invalid one.
 template <class Char, class OnValue>
-void ForEachCodePointValue(std::basic_string_view<Char> list, OnValue&& onValue) {
-    const std::size_t end = TextEnd(list);
-    std::basic_string<Char> scratch;
-    std::size_t p = 0;
-    while (p < end) {
-        if (Unit(list[p]) == kQuote) {
-            const std::basic_string_view<Char> item = NextItem(list, p, end, scratch);
-            if (!IsBlank(item)) {
-                onValue(ParseItem(item));
-            }
-        } else {
-            const Scanned scanned = ScanInteger(list.data() + p, end - p);
-            const std::size_t stop = p + scanned.stop;
-            if (scanned.ok && (stop == end || Unit(list[stop]) == kDelimiter)) {
-                onValue(scanned.value);
-                p = stop;
-            } else {
-                const std::basic_string_view<Char> item = NextItem(list, p, end, scratch);
-                if (!IsBlank(item)) {
-                    ThrowNotAnInteger(item);
-                }
-            }
+[[gnu::always_inline]] inline void ForEachValue(std::basic_string_view<Char> list, OnValue&& onValue) {
+    ReadList(list, [&onValue](const Item<Char>& item) {
+        if (item.kind == ItemKind::kNumber) [[likely]] {
+            onValue(static_cast<UCS4Char>(item.value));
+        } else if (item.kind == ItemKind::kInvalid) {
+            ThrowNotAnInteger(item.text);
         }
-        StepOverDelimiter(list, p, end);  // a last empty item is blank
-    }
+    });
 }
 
 }  // namespace
 
 std::vector<std::u16string> SplitCodePointList(std::u16string_view list) {
     std::vector<std::u16string> items;
-    ForEachCodePointItem(list, [&items](std::u16string_view item) { items.emplace_back(item); });
+    ReadList(list, [&items](const Item<char16_t>& item) { items.emplace_back(item.text); });
     return items;
 }
 
-std::int32_t ParseCodePointItem(std::u16string_view item) { return ParseItem(item); }
+std::int32_t ParseCodePointItem(std::u16string_view item) {
+    const Item<char16_t> read = Classify(item);
+    if (read.kind != ItemKind::kNumber) {
+        ThrowNotAnInteger(item);
+    }
+    return read.value;
+}
 
 namespace {
 
+// Writes the units of `list` to `out`, which has room for list.size() of
+// them: no item yields more units than it has (two units need a value of
+// 0x10000 or more, or a negative one, which take at least two units to
+// write).
+template <class Char>
+char16_t* ListToUnits(std::basic_string_view<Char> list, char16_t* out) {
+    ForEachValue(list, [&out](UCS4Char value) { out = detail::EncodeCodePointUTF16(value, out); });
+    return out;
+}
+
 template <class Char>
 std::u16string ListToText(std::basic_string_view<Char> list) {
-    // No item yields more units than it has (two units need a value of
-    // 0x10000 or more, or a negative one, which take at least two units to
-    // write), hence the list's length bounds the text. The buffer is left uninitialised: a long
-    // list's pages are touched only as far as the text reaches.
+    // The buffer is left uninitialised: a long list's pages are touched only
+    // as far as the text reaches.
     const auto buffer = std::make_unique_for_overwrite<char16_t[]>(list.size());
-    char16_t* end = buffer.get();
-    ForEachCodePointValue(
-        list, [&end](std::int32_t value) { end = detail::EncodeCodePointUTF16(static_cast<UCS4Char>(value), end); });
-    return std::u16string(buffer.get(), end);
+    return std::u16string(buffer.get(), ListToUnits(list, buffer.get()));
 }
 
 }  // namespace
@@ -295,23 +352,37 @@ std::u16string CodePointListToText(std::u16string_view list) { return ListToText
 
 std::u16string Latin1CodePointListToText(std::string_view list) { return ListToText(list); }
 
+void CheckLatin1CodePointList(std::string_view list) {
+    ForEachValue(list, [](UCS4Char) {});
+}
+
+namespace {
+
+// Hands the units of a full block on and starts the block again; kept out of
+// line so that the reader's loop keeps its cursor in a register.
+[[gnu::noinline]] char16_t* FlushBlock(char16_t* begin, char16_t* end,
+                                       const std::function<void(std::u16string_view)>& onBlock) {
+    if (end != begin) {
+        onBlock(std::u16string_view(begin, static_cast<std::size_t>(end - begin)));
+    }
+    return begin;
+}
+
+}  // namespace
+
 void Latin1CodePointListToBlocks(std::string_view list, std::span<char16_t> block,
                                  const std::function<void(std::u16string_view)>& onBlock) {
     char16_t* const begin = block.data();
+    // Room for the two units of one more value.
+    char16_t* const last = begin + block.size() - 2;
     char16_t* end = begin;
-    const auto flush = [&] {
-        if (end != begin) {
-            onBlock(std::u16string_view(begin, static_cast<std::size_t>(end - begin)));
-            end = begin;
+    ForEachValue(list, [&](UCS4Char value) {
+        if (end > last) [[unlikely]] {
+            end = FlushBlock(begin, end, onBlock);
         }
-    };
-    ForEachCodePointValue(list, [&](std::int32_t value) {
-        if (block.size() - static_cast<std::size_t>(end - begin) < 2) {
-            flush();
-        }
-        end = detail::EncodeCodePointUTF16(static_cast<UCS4Char>(value), end);
+        end = detail::EncodeCodePointUTF16(value, end);
     });
-    flush();
+    (void)FlushBlock(begin, end, onBlock);
 }
 
 namespace {
@@ -327,15 +398,24 @@ constexpr auto kHexPairs = [] {
     return pairs;
 }();
 
-// One lister for both result types: the listing is pure ASCII.
+// One lister for both result types: the listing is pure ASCII. Each group
+// is three copies of two elements: "#$" and the digit pairs of the unit's
+// high and low bytes.
 template <class Char>
 Char* WriteListing(std::u16string_view text, Char* out) {
+    static constexpr std::array<Char, 2> kMark{Char{'#'}, Char{'$'}};
+    static constexpr auto kPairs = [] {
+        std::array<std::array<Char, 2>, 256> pairs{};
+        for (std::size_t b = 0; b < pairs.size(); ++b) {
+            pairs[b] = {Char(kHexPairs[b][0]), Char(kHexPairs[b][1])};
+        }
+        return pairs;
+    }();
     for (const char16_t u : text) {
-        const auto& high = kHexPairs[u >> 8];
-        const auto& low = kHexPairs[u & 0xFF];
-        const std::array<Char, kListedUnitSize> group{Char{'#'},     Char{'$'},    Char(high[0]),
-                                                      Char(high[1]), Char(low[0]), Char(low[1])};
-        out = std::copy(group.begin(), group.end(), out);
+        std::memcpy(out, kMark.data(), sizeof kMark);
+        std::memcpy(out + 2, kPairs[u >> 8].data(), sizeof kMark);
+        std::memcpy(out + 4, kPairs[u & 0xFF].data(), sizeof kMark);
+        out += kListedUnitSize;
     }
     return out;
 }

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include <unicode/ustring.h>
 #include <unicode/utf16.h>
-
-#include "EncodeUtf16.h"
+#include <unicode/utf8.h>
 
 namespace tarvel {
 
@@ -45,57 +45,49 @@ std::string ToUtf8(std::u16string_view text, std::size_t* replaced) {
     return out;
 }
 
+bool IsAscii(std::string_view bytes) noexcept {
+    // No early exit: lines are mostly ASCII, and an OR of words is a few
+    // instructions a word.
+    constexpr std::uint64_t kHighBits = 0x8080808080808080U;
+    std::uint64_t any = 0;
+    std::size_t i = 0;
+    for (; bytes.size() - i >= sizeof any; i += sizeof any) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, bytes.data() + i, sizeof word);
+        any |= word;
+    }
+    for (; i < bytes.size(); ++i) {
+        any |= static_cast<unsigned char>(bytes[i]);
+    }
+    return (any & kHighBits) == 0;
+}
+
 std::optional<std::size_t> FromUtf8(std::string_view bytes, std::u16string& out) {
     // Never more units than bytes: size once, write through a cursor, trim at the end.
     out.assign(bytes.size(), u'\0');
-    char16_t* const begin = out.data();
-    char16_t* w = begin;
-    const auto finish = [&] { out.resize(static_cast<std::size_t>(w - begin)); };
+    const auto* const s = reinterpret_cast<const std::uint8_t*>(bytes.data());
     const std::size_t n = bytes.size();
+    char16_t* const units = out.data();
+    std::size_t written = 0;
     std::size_t i = 0;
     while (i < n) {
-        const auto lead = static_cast<unsigned char>(bytes[i]);
-        if (lead < 0x80) {
-            *w++ = lead;
-            ++i;
+        // ASCII, the most of any list, needs no decoder.
+        if (s[i] < 0x80) {
+            units[written++] = s[i++];
             continue;
         }
-        // Sequence length and the allowed range of the second byte, which
-        // rules out overlong forms, surrogates and values above U+10FFFF.
-        std::size_t length = 0;
-        unsigned char low = 0x80;
-        unsigned char high = 0xBF;
-        std::uint32_t cp = 0;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-            cp = lead & 0x1FU;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            cp = lead & 0x0FU;
-            low = lead == 0xE0 ? 0xA0 : 0x80;
-            high = lead == 0xED ? 0x9F : 0xBF;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            cp = lead & 0x07U;
-            low = lead == 0xF0 ? 0x90 : 0x80;
-            high = lead == 0xF4 ? 0x8F : 0xBF;
-        } else {
-            finish();
-            return i;
+        const std::size_t at = i;
+        UChar32 c = 0;
+        // Strict: no overlong forms, surrogates or values above U+10FFFF,
+        // and no truncated sequence.
+        U8_NEXT(s, i, n, c);
+        if (c < 0) {
+            out.resize(written);
+            return at;
         }
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = i + k < n ? static_cast<unsigned char>(bytes[i + k]) : 0;  // 0: truncated
-            if (next < (k == 1 ? low : 0x80) || next > (k == 1 ? high : 0xBF)) {
-                finish();
-                return i;
-            }
-            cp = (cp << 6) | (next & 0x3FU);
-        }
-        // A valid scalar value here (never 0), so the standard units.
-        w = detail::EncodeCodePointUTF16(cp, w);
-        i += length;
+        U16_APPEND_UNSAFE(units, written, c);
     }
-    finish();
+    out.resize(written);
     return std::nullopt;
 }
 
