@@ -386,15 +386,6 @@ struct Scratch {
     std::array<char16_t, 8192> block{};
 };
 
-bool IsAscii(std::string_view bytes) {
-    // No early exit: an OR over all bytes vectorises, and lines are mostly ASCII.
-    unsigned char any = 0;
-    for (const char c : bytes) {
-        any |= static_cast<unsigned char>(c);
-    }
-    return any < 0x80;
-}
-
 // An invalid input outranks a lossy one.
 int Worse(int a, int b) {
     if (a == kExitInvalidInput || b == kExitInvalidInput) {
@@ -406,7 +397,7 @@ int Worse(int a, int b) {
 // Converts one input and writes its result; returns the exit status it calls
 // for. An invalid input writes nothing.
 int ConvertOne(Writer& writer, Input kind, Scratch& scratch, std::string_view input, const Where& where) {
-    const bool ascii = IsAscii(input);
+    const bool ascii = tarvel::IsAscii(input);
     if (kind == Input::kText || !ascii) {
         if (const auto bad = tarvel::FromUtf8(input, scratch.decoded)) {
             Report(where, "invalid UTF-8 at byte offset %zu", *bad);
@@ -420,7 +411,7 @@ int ConvertOne(Writer& writer, Input kind, Scratch& scratch, std::string_view in
             // A plain ASCII list, the common case, is read as it is in two
             // passes: one that only validates, then one that hands on the
             // units as it converts. Memory then stays at the line itself.
-            tarvel::Latin1CodePointListToBlocks(input, scratch.block, [](std::u16string_view) {});
+            tarvel::CheckLatin1CodePointList(input);
             tarvel::Latin1CodePointListToBlocks(input, scratch.block,
                                                 [&writer](std::u16string_view units) { writer.Units(units); });
         } else {
