@@ -111,6 +111,11 @@ QFont FontFamilySource::FieldFont(const QString& name, const QFont& field) const
     return font;
 }
 
+bool FontFamilySource::IsColourFamily(const QString& family) const {
+    const QString colour = ColourEmojiFamily();
+    return !colour.isEmpty() && family.compare(colour, Qt::CaseInsensitive) == 0;
+}
+
 QFont FontFamilySource::Face(const QString& name) const { return FamilyFont(name); }
 
 QString FontconfigFamilySource::ColourEmojiFamily() const {

@@ -48,6 +48,10 @@ public:
     /// or an empty text when there is none.
     virtual QString ColourEmojiFamily() const = 0;
 
+    /// Whether `family` is a colour family: by default, whether it is
+    /// ColourEmojiFamily() (in any letter case).
+    virtual bool IsColourFamily(const QString& family) const;
+
 protected:
     virtual void ReportFamilies(const std::function<void(const QString&)>& onFamily) const = 0;
 };

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "EmojiDrawing.h"
 #include "ErrorPresentation.h"
 #include "FontFamilies.h"
 #include "GlyphSources.h"
@@ -90,6 +91,8 @@ TForm1::TForm1(const FontFamilySource& fonts, TypeAhead::Clock clock, QWidget* p
     Edit1 = MakeEdit(this, "Edit1", courier, QRect(9, 39, 316, 22));
     Edit2 = MakeEdit(this, "Edit2", PixelFont(QStringLiteral("Tahoma"), 40), QRect(9, 68, 316, 54));
     Edit3 = MakeEdit(this, "Edit3", courier, QRect(9, 128, 316, 22));
+    // Emoji sequences whole and in colour, whatever the family.
+    drawing_ = new EmojiDrawing(Edit2, fonts_);
 
     setTabOrder(Button1, Edit1);
     setTabOrder(Edit1, Edit2);
@@ -165,6 +168,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 void TForm1::SetFaceName(const QString& faceName) {
     if (!faceName.isEmpty()) {  // an empty face name changes nothing
         Edit2->setFont(fonts_.FieldFont(faceName, Edit2->font()));
+        drawing_->Refresh();
     }
 }
 
@@ -185,7 +189,7 @@ void TForm1::Button1Click() {
     const BusyCursor busy;
     Edit2->setText(QString());
     const std::u16string text = CodePointListToText(Edit1->text().toStdU16String());
-    Edit2->setText(QString::fromStdU16String(text));
+    drawing_->SetText(QString::fromStdU16String(text));
     ListEdit2();
 }
 
