@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "tarvel/Characters.h"
+
 namespace tarvel::ui {
 
 namespace {
@@ -65,23 +67,7 @@ int DistanceFromRegular(const QFont& face) {
 
 bool IsListedFamilyName(const QString& name) { return !name.contains(u'@'); }
 
-QString LocaleLanguage() {
-    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const QString locale = qEnvironmentVariable(variable);
-        if (locale.isEmpty()) {
-            continue;
-        }
-        if (locale == u"C" || locale.startsWith(u"C.") || locale == u"POSIX") {
-            return {};
-        }
-        qsizetype end = 0;
-        while (end < locale.size() && locale[end].isLetter()) {
-            ++end;
-        }
-        return locale.left(end).toLower();
-    }
-    return {};
-}
+QString UserLanguageName() { return QString::fromStdString(UserLanguage()); }
 
 void FontFamilySource::EnumFamilies(const std::function<void(const QString&)>& onFamily) const {
     ReportFamilies([&onFamily](const QString& name) {
