@@ -15,6 +15,7 @@
 #include "FontFamilies.h"
 #include "GlyphSources.h"
 #include "Placement.h"
+#include "tarvel/Characters.h"
 #include "tarvel/CodePointList.h"
 #include "tarvel/Messages.h"
 
@@ -136,8 +137,8 @@ void TForm1::DescribeControls() {
 }
 
 void TForm1::DescribeEdit2() {
-    // A screen reader can't describe an emoji image; name the code points.
-    const QString names = CodePointNames(Edit2->text());
+    // A screen reader can't describe an emoji image; name the characters.
+    const QString names = SpokenCharacters(Edit2->text(), UserLanguage());
     const QString what = tr("The characters of the list, drawn large in the chosen font");
     Edit2->setAccessibleDescription(names.isEmpty() ? what : what + QStringLiteral(": ") + names);
 }
@@ -154,7 +155,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     }
     if (watched == Edit2 && event->type() == QEvent::ToolTip) {
         // Worked out only now, when the pointer rests on the field.
-        const QString tip = GlyphSourceToolTipMarkup(Edit2->text(), Edit2->font(), ComboBox1->currentIndex() >= 0);
+        const QString tip = GlyphSourceToolTipMarkup(Edit2->text(), Edit2->font(), fonts_,
+                                                     ComboBox1->currentIndex() >= 0, UserLanguage());
         if (tip.isEmpty()) {
             QToolTip::hideText();
         } else {
