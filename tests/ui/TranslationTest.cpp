@@ -37,6 +37,16 @@ TEST(Translation, TheChoosersFamilyNamesFollowTheSameLanguage) {
     EXPECT_GE(form.ComboBox1->findText(u"IPAGothic"_s), 0);
 }
 
+TEST(Translation, TheCharacterNamesFollowTheSameLanguage) {
+    const FixedFamilySource fonts({});
+    TForm1 form(fonts);
+    form.Edit2->setText(u"\U0001F1EF\U0001F1F5"_s);
+    EXPECT_TRUE(form.Edit2->accessibleDescription().endsWith(
+        Japanese() ? u": 旗: 日本. 文字: 1 · コードポイント: 2 · UTF-16 コードユニット: 4 · UTF-8 バイト: 8"_s
+                   : u": flag: Japan. characters: 1 · code points: 2 · UTF-16 units: 4 · UTF-8 bytes: 8"_s))
+        << form.Edit2->accessibleDescription().toStdString();
+}
+
 TEST(Translation, QtsOwnTextsFollowTheLocaleToo) {
     // From qtbase_ja.qm of qt6-translations-l10n.
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), Japanese() ? u"キャンセル"_s : u"Cancel"_s);
