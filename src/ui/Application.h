@@ -21,7 +21,8 @@ bool HasDisplay();
 void LoadTranslations();
 
 /// Prepares the environment and creates the application with Tarvel's name,
-/// version, icon, translations and accessible interfaces. The program takes no command line: Qt is given the
+/// version, translations and accessible interfaces; the window icon follows
+/// once the first window has been exposed and painted. The program takes no command line: Qt is given the
 /// program name alone (`programPath`, argv[0]; may be null), so that none of
 /// Qt's own options (-qwindowtitle, -qwindowgeometry, -reverse, ...) apply.
 /// The platform is still chosen by QT_QPA_PLATFORM, DISPLAY and

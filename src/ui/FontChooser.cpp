@@ -62,14 +62,27 @@ int TypeAhead::Typed(const QString& text, const QAbstractItemModel& entries, int
     return -1;
 }
 
-void TypeAhead::Backspace() { prefix_.chop(1); }
+void TypeAhead::Backspace() {
+    // An emoji key typed a surrogate pair; half of it would match nothing.
+    const qsizetype size = prefix_.size();
+    const bool pair = size >= 2 && prefix_[size - 1].isLowSurrogate() && prefix_[size - 2].isHighSurrogate();
+    prefix_.chop(pair ? 2 : 1);
+}
 
 FontChooser::FontChooser(QWidget* parent, TypeAhead::Clock clock) : QComboBox(parent), typeAhead_(std::move(clock)) {
     setEditable(false);
     setInsertPolicy(QComboBox::NoInsert);
+}
+
+void FontChooser::showPopup() {
     // Keys typed while the list is dropped down go to its view; route them
-    // through the same search.
-    view()->installEventFilter(this);
+    // through the same search. Only now: asking for the view builds the whole
+    // popup, which a window that is never dropped down does not need.
+    if (!viewWatched_) {
+        view()->installEventFilter(this);
+        viewWatched_ = true;
+    }
+    QComboBox::showPopup();
 }
 
 bool FontChooser::AddSorted(const QString& item) {

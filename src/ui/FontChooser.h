@@ -15,7 +15,8 @@ namespace tarvel::ui {
 /// prefix. The first entry from the top that begins with the prefix, in any
 /// letter case, is the match; when none does, the next entry after the
 /// current one whose first character matches the typed one, wrapping to the
-/// top. Backspace drops the last character of the prefix.
+/// top. Backspace drops the last code point of the prefix (both units of a
+/// surrogate pair).
 class TypeAhead {
 public:
     /// Milliseconds on a monotonic clock; injected so that tests need not sleep.
@@ -28,7 +29,6 @@ public:
     /// selected (-1 for none), or -1 when no entry matches.
     int Typed(const QString& text, const QAbstractItemModel& entries, int current);
     void Backspace();
-    const QString& Prefix() const { return prefix_; }
 
 private:
     Clock clock_;
@@ -51,6 +51,8 @@ public:
     /// ignoring case. Returns false when the list did not take the item.
     [[nodiscard]] bool AddSorted(const QString& item);
 
+    void showPopup() override;
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -60,6 +62,7 @@ private:
     bool HandleTypeAhead(QKeyEvent* event);
 
     TypeAhead typeAhead_;
+    bool viewWatched_ = false;
 };
 
 }  // namespace tarvel::ui

@@ -37,13 +37,16 @@ QFont PixelFont(const QString& family, int pixels) {
 }
 
 QLineEdit* MakeEdit(QWidget* parent, const char* name, const QFont& font, const QRect& geometry) {
-    auto* edit = new QLineEdit(QString::fromLatin1(name), parent);
+    auto* edit = new QLineEdit(parent);
     edit->setObjectName(QString::fromLatin1(name));
+    // The font before the text: a text set first would be laid out, and its
+    // font looked up, in the form's font for nothing.
     edit->setFont(font);
     edit->setGeometry(geometry);
     // QLineEdit's default limit of 32767 units would silently cut long lists
     // (and could split a surrogate pair); the fields take any length.
     edit->setMaxLength(std::numeric_limits<int>::max());
+    edit->setText(QString::fromLatin1(name));
     return edit;
 }
 

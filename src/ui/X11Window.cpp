@@ -2,7 +2,9 @@
 
 #include <xcb/xcb.h>
 
+#include <QByteArray>
 #include <QGuiApplication>
+#include <QHash>
 #include <QWidget>
 #include <cstdint>
 #include <cstdlib>
@@ -21,12 +23,29 @@ xcb_connection_t* Connection() {
 template <class Reply>
 using ReplyPtr = std::unique_ptr<Reply, decltype(&std::free)>;
 
+// The atom of `name`, asked of the X server once per connection (an atom
+// stays the same for the server's life), so that polling for the frame
+// costs one round trip, not two. XCB_ATOM_NONE when the server gives none.
 xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
+    struct Interned {
+        xcb_connection_t* connection;
+        xcb_atom_t atom;
+    };
+    static QHash<QByteArray, Interned> interned;
+    const QByteArray key(name);
+    const auto known = interned.constFind(key);
+    if (known != interned.constEnd() && known->connection == connection) {
+        return known->atom;
+    }
     const ReplyPtr<xcb_intern_atom_reply_t> reply(
         xcb_intern_atom_reply(
             connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr),
         &std::free);
-    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    if (!reply || reply->atom == XCB_ATOM_NONE) {
+        return XCB_ATOM_NONE;
+    }
+    interned.insert(key, {connection, reply->atom});
+    return reply->atom;
 }
 
 }  // namespace

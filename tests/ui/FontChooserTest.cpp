@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QSignalSpy>
 #include <QStringList>
 #include <QTest>
@@ -81,6 +82,9 @@ TEST(FontChooser, TypeAheadSelectsByPrefixAndFallsBackToOneLetter) {
         {"an emoji key is one code point of the prefix",
          -1,
          {{"\U0001F600", 1000, 8, 1}, {" ", 100, 8, 1}, {"s", 100, 9, 2}, {"\U0001F600", 600, 8, 3}}},
+        {"backspace after an emoji key removes the whole code point",
+         -1,
+         {{"d", 1000, 5, 1}, {"\U0001F600", 100, 8, 2}, {"\b", 100, 8, 2}, {"e", 100, 5, 3}}},
         {"backspace shortens the prefix only",
          -1,
          {{"d", 1000, 5, 1},
@@ -122,6 +126,29 @@ TEST(FontChooser, TypeAheadSelectsByPrefixAndFallsBackToOneLetter) {
             }
         }
     }
+}
+
+TEST(FontChooser, TypeAheadWorksInTheDroppedDownList) {
+    qint64 now = 1000;
+    FontChooser chooser(nullptr, [&now] { return now; });
+    for (const QString& e : {QStringLiteral("Arial"), QStringLiteral("Courier"), QStringLiteral("DejaVu Sans")}) {
+        ASSERT_TRUE(chooser.AddSorted(e));
+    }
+    chooser.setCurrentIndex(0);
+    chooser.show();
+    QSignalSpy clicks(&chooser, &QComboBox::activated);
+    for (int drop = 0; drop < 2; ++drop) {  // the second time too
+        SCOPED_TRACE(drop);
+        chooser.showPopup();
+        ASSERT_TRUE(chooser.view()->isVisible());
+        now += 1000;
+        QTest::sendKeyEvent(QTest::Click, chooser.view(), Qt::Key_unknown,
+                            drop == 0 ? QStringLiteral("d") : QStringLiteral("c"), Qt::NoModifier);
+        EXPECT_EQ(chooser.currentText(), drop == 0 ? QStringLiteral("DejaVu Sans") : QStringLiteral("Courier"));
+        EXPECT_EQ(chooser.view()->currentIndex().row(), chooser.currentIndex());
+        chooser.hidePopup();
+    }
+    EXPECT_EQ(clicks.count(), 2);
 }
 
 TEST(FontChooser, TypeAheadTakesNonAsciiText) {

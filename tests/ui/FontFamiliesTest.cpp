@@ -5,6 +5,8 @@
 #include <QSet>
 #include <QStringList>
 
+#include "UiTestSupport.h"
+
 namespace tarvel::ui {
 namespace {
 
@@ -60,10 +62,7 @@ TEST(UserLanguageName, LanguageFirstThenTheLocaleVariables) {
         {"", "pt_BR", "", "", "pt"},
     };
     const char* const variables[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
-    QByteArray saved[4];
-    for (int i = 0; i < 4; ++i) {
-        saved[i] = qgetenv(variables[i]);
-    }
+    const EnvironmentGuard keep({"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"});
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.language << "|" << c.all << "|" << c.messages << "|" << c.lang);
         const char* const values[] = {c.language, c.all, c.messages, c.lang};
@@ -71,9 +70,6 @@ TEST(UserLanguageName, LanguageFirstThenTheLocaleVariables) {
             qputenv(variables[i], values[i]);
         }
         EXPECT_EQ(UserLanguageName(), QString::fromLatin1(c.expected));
-    }
-    for (int i = 0; i < 4; ++i) {
-        qputenv(variables[i], saved[i]);
     }
 }
 

@@ -387,8 +387,7 @@ TEST(TForm1, FieldBordersStandOutInLightAndDarkPalettes) {
     fusionDark.setColor(QPalette::Button, QColor(53, 53, 53));
     fusionDark.setColor(QPalette::ButtonText, Qt::white);
     fusionDark.setColor(QPalette::Shadow, QColor(20, 20, 20));
-    const QString savedStyle = QApplication::style()->name();
-    const QPalette savedPalette = QApplication::palette();
+    const StyleGuard keepStyle;
     const struct {
         const char* name;
         const char* style;
@@ -414,8 +413,6 @@ TEST(TForm1, FieldBordersStandOutInLightAndDarkPalettes) {
                 << border.name().toStdString() << " on " << field.name().toStdString();
         }
     }
-    QApplication::setStyle(savedStyle);
-    QApplication::setPalette(savedPalette);
 }
 
 TEST(TForm1, DrawsTheSampleEmojiInColour) {
@@ -512,6 +509,7 @@ TEST(TForm1, Edit3FollowsTheUsersEditsOfEdit2ButNotTheProgramsOwn) {
     QTest::keyClick(form.Edit2, Qt::Key_Z, Qt::ControlModifier);  // undo
     EXPECT_EQ(form.Edit3->text(), u"#$0041#$0062"_s);
 
+    const ClipboardGuard keepClipboard;
     QGuiApplication::clipboard()->setText(u"\U0001F469\u200D\U0001F4BB"_s);  // woman technologist
     form.Edit2->selectAll();
     QTest::keyClick(form.Edit2, Qt::Key_V, Qt::ControlModifier);  // pasting

@@ -4,14 +4,21 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
+#include <QByteArray>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPalette>
 #include <QStringList>
+#include <QStyle>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
 #include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "FontFamilies.h"
 #include "TarvelUnit.h"
@@ -30,6 +37,59 @@ struct Window {
     FixedFamilySource fonts;
     qint64 now = 0;
     TForm1 form;
+};
+
+/// Keeps environment variables as they were: each one named is restored (or
+/// unset again) when the guard ends, however the test ends.
+class EnvironmentGuard {
+public:
+    explicit EnvironmentGuard(std::initializer_list<const char*> names) {
+        for (const char* name : names) {
+            saved_.emplace_back(name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
+        }
+    }
+    ~EnvironmentGuard() {
+        for (const auto& [name, value] : saved_) {
+            if (value) {
+                qputenv(name, *value);
+            } else {
+                qunsetenv(name);
+            }
+        }
+    }
+    EnvironmentGuard(const EnvironmentGuard&) = delete;
+    EnvironmentGuard& operator=(const EnvironmentGuard&) = delete;
+
+private:
+    std::vector<std::pair<const char*, std::optional<QByteArray>>> saved_;
+};
+
+/// Keeps the application's style and palette as they were.
+class StyleGuard {
+public:
+    StyleGuard() : style_(QApplication::style()->name()), palette_(QApplication::palette()) {}
+    ~StyleGuard() {
+        QApplication::setStyle(style_);
+        QApplication::setPalette(palette_);
+    }
+    StyleGuard(const StyleGuard&) = delete;
+    StyleGuard& operator=(const StyleGuard&) = delete;
+
+private:
+    QString style_;
+    QPalette palette_;
+};
+
+/// Keeps the clipboard's text as it was.
+class ClipboardGuard {
+public:
+    ClipboardGuard() : text_(QGuiApplication::clipboard()->text()) {}
+    ~ClipboardGuard() { QGuiApplication::clipboard()->setText(text_); }
+    ClipboardGuard(const ClipboardGuard&) = delete;
+    ClipboardGuard& operator=(const ClipboardGuard&) = delete;
+
+private:
+    QString text_;
 };
 
 /// The items of a combo box, in order.
