@@ -8,8 +8,7 @@ TARVEL_RUN_PACKAGES=(cmake ninja-build g++ dpkg-dev pkg-config
 
 # What the tests, the fuzzer and the benchmark need on top: the test tools,
 # an X server with its clients, window managers, a Wayland compositor with
-# AT-SPI to drive the window, the package checks, and Unicode's and CLDR's
-# data (the character tests read them; the names table is made from them).
+# AT-SPI to drive the window, and the package checks.
 TARVEL_TEST_PACKAGES=(googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev clang-format git
                       xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick adwaita-qt6 fonts-dejavu-core fonts-dejavu-extra
                       openbox xfwm4 mutter weston dbus-daemon at-spi2-core python3-pyatspi

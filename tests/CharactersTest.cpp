@@ -226,3 +226,163 @@ TEST(CharactersTest, NamesPassThroughWhole) {
 
 }  // namespace
 }  // namespace tarvel
+
+namespace tarvel {
+namespace {
+
+struct KindCase {
+    const char* what;
+    std::u16string text;
+    std::vector<std::size_t> lengths;  // units of each character
+    bool rgiEmoji;                     // of the first character
+    bool emojiSequence;
+    bool textPresentation;
+};
+
+TEST(CharactersTest, KindsOfCharacters) {
+    const KindCase cases[] = {
+        {"flag", FromCodePoints({0x1F1EF, 0x1F1F5}), {4}, true, true, false},
+        {"keycap", FromCodePoints({0x0023, 0xFE0F, 0x20E3}), {3}, true, true, false},
+        {"keycap, unqualified", FromCodePoints({0x0023, 0x20E3}), {2}, false, true, false},
+        {"heart, text presentation", FromCodePoints({0x2764, 0xFE0E}), {2}, false, false, true},
+        {"any character with U+FE0F", FromCodePoints({0x0041, 0xFE0F}), {2}, false, true, false},
+        {"heart on fire without U+FE0F", FromCodePoints({0x2764, 0x200D, 0x1F525}), {4}, false, true, false},
+        {"a letter and its mark", FromCodePoints({0x0065, 0x0301}), {2}, false, false, false},
+        {"one emoji", FromCodePoints({0x1F6BA}), {2}, true, false, false},
+        {"two regional indicators pair, the third stands alone",
+         FromCodePoints({0x1F1EF, 0x1F1F5, 0x1F1EF}),
+         {4, 2},
+         true,
+         true,
+         false},
+        // An unpaired surrogate is a character of its own kind; a mark after it joins it.
+        {"lone lead surrogate and a mark", Units({0xD83D, 0x0301}), {2}, false, false, false},
+        {"lone trail surrogate then a letter", Units({0xDEBA, 0x0041}), {1, 1}, false, false, false},
+        {"lead surrogate before a letter", Units({0xD83D, 0x0041, 0xDC00}), {1, 1, 1}, false, false, false},
+        {"CR LF", Units({0x000D, 0x000A}), {2}, false, false, false},
+    };
+    for (const KindCase& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + ": " + Hex(c.text));
+        const std::vector<Character> characters = Characters(c.text);
+        ASSERT_FALSE(characters.empty());
+        EXPECT_EQ(Lengths(c.text), c.lengths);
+        EXPECT_EQ(characters[0].rgiEmoji, c.rgiEmoji);
+        EXPECT_EQ(characters[0].emojiSequence, c.emojiSequence);
+        EXPECT_EQ(characters[0].textPresentation, c.textPresentation);
+    }
+}
+
+TEST(CharactersTest, CountsAndOffsets) {
+    // "e" + U+0301, 🇯🇵, a lone lead surrogate, 👩🏽‍💻.
+    const std::u16string text = FromCodePoints({0x0065, 0x0301, 0x1F1EF, 0x1F1F5}) + Units({0xD83D}) +
+                                FromCodePoints({0x1F469, 0x1F3FD, 0x200D, 0x1F4BB});
+    const std::vector<Character> characters = Characters(text);
+    ASSERT_EQ(characters.size(), 4U);
+    const std::size_t offsets[] = {0, 2, 6, 7};
+    const std::size_t codePoints[] = {2, 2, 1, 4};
+    const std::size_t utf8Bytes[] = {3, 8, 3, 15};
+    for (std::size_t i = 0; i < characters.size(); ++i) {
+        SCOPED_TRACE("character " + std::to_string(i));
+        EXPECT_EQ(characters[i].offset, offsets[i]);
+        EXPECT_EQ(characters[i].codePoints, codePoints[i]);
+        EXPECT_EQ(characters[i].utf8Bytes, utf8Bytes[i]);
+    }
+    const TextTotals totals = CountText(text);
+    EXPECT_EQ(totals.characters, 4U);
+    EXPECT_EQ(totals.codePoints, 9U);
+    EXPECT_EQ(totals.units, text.size());
+    EXPECT_EQ(totals.utf8Bytes, 29U);
+    const TextTotals none = CountText(u"");
+    EXPECT_EQ(none.characters + none.codePoints + none.units + none.utf8Bytes, 0U);
+}
+
+TEST(CharactersTest, StopsWhenAskedAndNests) {
+    const std::u16string text = u"abc";
+    int seen = 0;
+    ForEachCharacter(text, [&](std::u16string_view, const Character&) {
+        // A walk from inside a walk has its own iterator.
+        EXPECT_EQ(CountText(u"xy").characters, 2U);
+        std::size_t inner = 0;
+        ForEachCharacter(u"\u0065\u0301z", [&](std::u16string_view, const Character&) { return ++inner < 10; });
+        EXPECT_EQ(inner, 2U);
+        return ++seen < 2;
+    });
+    EXPECT_EQ(seen, 2);
+    ForEachCharacter(u"", [&](std::u16string_view, const Character&) {
+        ADD_FAILURE() << "no character in an empty text";
+        return true;
+    });
+}
+
+// Sets environment variables for one scope and puts back what was there, also
+// when an assertion ends the test early.
+class EnvironmentGuard {
+public:
+    explicit EnvironmentGuard(std::initializer_list<const char*> names) {
+        for (const char* name : names) {
+            const char* value = std::getenv(name);
+            saved_.push_back({name, value != nullptr ? std::optional<std::string>(value) : std::nullopt});
+        }
+    }
+    ~EnvironmentGuard() {
+        for (const auto& [name, value] : saved_) {
+            if (value) {
+                setenv(name.c_str(), value->c_str(), 1);
+            } else {
+                unsetenv(name.c_str());
+            }
+        }
+    }
+    EnvironmentGuard(const EnvironmentGuard&) = delete;
+    EnvironmentGuard& operator=(const EnvironmentGuard&) = delete;
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+TEST(CharactersTest, UserLanguage) {
+    struct Case {
+        const char* language;  // nullptr: unset
+        const char* lcAll;
+        const char* lcMessages;
+        const char* lang;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, nullptr, nullptr, ""},
+        {nullptr, nullptr, nullptr, "ja_JP.UTF-8", "ja"},
+        {"ja", nullptr, nullptr, "en_US.UTF-8", "ja"},
+        {"pt_BR:ja", nullptr, nullptr, "en_US.UTF-8", "pt"},
+        {":ja:en", nullptr, nullptr, "en_US.UTF-8", "ja"},
+        {"", nullptr, nullptr, "ja_JP.UTF-8", "ja"},
+        // LANGUAGE counts for nothing in the C locale, set or implied.
+        {"ja", nullptr, nullptr, nullptr, ""},
+        {"ja", nullptr, nullptr, "C", ""},
+        {"ja", "POSIX", nullptr, "en_US.UTF-8", ""},
+        {"ja", nullptr, nullptr, "C.UTF-8", "ja"},
+        {nullptr, nullptr, nullptr, "C.UTF-8", ""},
+        {nullptr, "ja_JP.eucJP", "de_DE", "en_US", "ja"},
+        {nullptr, "", "de_DE@euro", "en_US", "de"},
+        {nullptr, nullptr, "", "EN_gb", "en"},
+        {nullptr, nullptr, nullptr, "sr@latin", "sr"},
+    };
+    const char* const names[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
+    const EnvironmentGuard guard({names[0], names[1], names[2], names[3]});
+    for (const Case& c : cases) {
+        const char* const values[] = {c.language, c.lcAll, c.lcMessages, c.lang};
+        std::string trace;
+        for (int i = 0; i < 4; ++i) {
+            if (values[i] != nullptr) {
+                setenv(names[i], values[i], 1);
+                trace += std::string(names[i]) + "=" + values[i] + " ";
+            } else {
+                unsetenv(names[i]);
+            }
+        }
+        SCOPED_TRACE(trace);
+        EXPECT_EQ(UserLanguage(), c.expected);
+    }
+}
+
+}  // namespace
+}  // namespace tarvel

@@ -8,17 +8,21 @@ Sources, from Debian's packages:
   unicode-data: emoji/emoji-test.txt, for the names CLDR lacks and for which
     sequences are on a line of it (whatever their qualification).
 
-Each row is {key, en, ja, on an emoji-test.txt line}: the key is the code
-points without U+FE0F (as CLDR writes them); en is CLDR's English short name,
-else the emoji-test.txt name; ja is CLDR's Japanese one, or empty. Rows are
-sorted by the key's UTF-8 bytes, which is code point order.
+Each row is TARVEL_ROW(key, en, ja, on an emoji-test.txt line): the key is
+the code points without U+FE0F (as CLDR writes them); en is CLDR's English
+short name, else the emoji-test.txt name; ja is CLDR's Japanese one, or
+empty. Rows are sorted by the key's UTF-8 bytes, which is code point order.
+Each of the three is at most 255 bytes of UTF-8.
 
-Usage: gen-emoji-names.py [--unicode-dir /usr/share/unicode] [OUTPUT]
-(OUTPUT defaults to src/core/EmojiNames.inc beside this folder; "-" writes to
-standard output.)
+Usage: gen-emoji-names.py [--unicode-dir DIR] [--compare COMMITTED] [OUTPUT]
+DIR defaults to /usr/share/unicode; OUTPUT to src/core/EmojiNames.inc beside
+this folder ("-" writes to standard output). With --compare, OUTPUT must then
+equal COMMITTED: exit status 1 when it differs, 77 when the sources are not
+installed.
 """
 
 import argparse
+import filecmp
 import os
 import re
 import sys
@@ -89,17 +93,25 @@ def c_string(text, escape_all):
             out.append("\\" + ch)
         else:
             out.append(ch)
-    return '"' + "".join(out) + '"sv'
+    return '"' + "".join(out) + '"'
 
 
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--unicode-dir", default="/usr/share/unicode")
+    parser.add_argument("--compare", metavar="COMMITTED")
     parser.add_argument("output", nargs="?", default=os.path.join(here, "..", "src", "core", "EmojiNames.inc"))
     args = parser.parse_args()
 
     common = os.path.join(args.unicode_dir, "cldr", "common")
+    if args.compare and not all(os.path.exists(os.path.join(common, folder, "en.xml"))
+                                for folder in ("annotations", "annotationsDerived")):
+        print(f"gen-emoji-names: skipped, no CLDR data under {common} (package unicode-cldr-core)")
+        sys.exit(77)
+    if args.compare and not os.path.exists(os.path.join(args.unicode_dir, "emoji", "emoji-test.txt")):
+        print(f"gen-emoji-names: skipped, no emoji-test.txt under {args.unicode_dir} (package unicode-data)")
+        sys.exit(77)
     cldr = {}
     for language in LANGUAGES:
         single = read_tts(os.path.join(common, "annotations", language + ".xml"))
@@ -128,9 +140,13 @@ def main():
         f"// Japanese: {sum(1 for r in rows if r[2])}; on emoji-test.txt lines: {len(test_names)},"
         f" of which fully-qualified: {len(fully)};",
         f"// fully-qualified but without a CLDR name: {len(lacking)}, {len(lacking_sequences)} of them sequences.",
-        "// Each row is {key, en, ja, on an emoji-test.txt line}.",
+        "// Each row is TARVEL_ROW(key, en, ja, on an emoji-test.txt line); the includer defines TARVEL_ROW.",
     ]
-    body = [f"{{{c_string(k, True)}, {c_string(en, False)}, {c_string(ja, False)}, {'true' if t else 'false'}}},"
+    for row in rows:
+        for text in row[:3]:
+            if len(text.encode("utf-8")) > 255:
+                sys.exit(f"gen-emoji-names: longer than 255 bytes: {text!r}")
+    body = [f"TARVEL_ROW({c_string(k, True)}, {c_string(en, False)}, {c_string(ja, False)}, {'true' if t else 'false'})"
             for k, en, ja, t in rows]
     text = "\n".join(header + body) + "\n"
     if args.output == "-":
@@ -138,6 +154,9 @@ def main():
     else:
         with open(args.output, "w", encoding="utf-8") as f:
             f.write(text)
+    if args.compare and (args.output == "-" or not filecmp.cmp(args.output, args.compare, shallow=False)):
+        sys.exit(f"gen-emoji-names: {args.output} differs from {args.compare}: "
+                 "regenerate it with tools/gen-emoji-names.py and commit it")
 
 
 if __name__ == "__main__":

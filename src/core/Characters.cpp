@@ -6,8 +6,10 @@
 #include <unicode/utf8.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "CharacterWalk.h"
 #include "EmojiNames.h"
@@ -20,9 +22,8 @@ namespace {
 constexpr UChar32 kEmojiPresentation = 0xFE0F;
 constexpr UChar32 kTextPresentation = 0xFE0E;
 
-// The longest RGI emoji has 15 units; a longer character is none, and ICU
-// is not handed a long run of marks just to learn that.
-constexpr std::size_t kLongestEmojiUnits = 64;
+// UTF-8 bytes of a code point; an unpaired surrogate is written as U+FFFD.
+std::size_t Utf8Length(UChar32 c) { return U_IS_SURROGATE(c) ? 3 : static_cast<std::size_t>(U8_LENGTH(c)); }
 
 struct BreakIteratorCloser {
     void operator()(UBreakIterator* it) const { ubrk_close(it); }
@@ -117,35 +118,68 @@ void WalkSpans(std::u16string_view text, std::size_t windowUnits, OnSpan&& onSpa
     }
 }
 
-// The code points of `character` in UTF-8 without U+FE0F: the key of the
-// names table. False when no row can match (an unpaired surrogate, or longer
-// than every key).
-bool EmojiKey(std::u16string_view character, std::string& key) {
+// A character as the names table sees it: its row, and where U+FE0F stood
+// in it (bit i: after the key's code point i). A form without such a mask
+// (U+FE0F first, twice in a row, or after the 32nd code point) is not
+// `remembered`.
+struct Lookup {
+    std::optional<detail::EmojiNameEntry> entry;
+    std::uint32_t form = 0;
+    bool remembered = true;
+};
+
+// Finds the row of `character`: its code points in UTF-8 without U+FE0F are
+// the key. No row for an unpaired surrogate or a text longer than every key.
+Lookup FindEntry(std::u16string_view character) {
+    thread_local std::string key;
     key.clear();
+    Lookup lookup;
     const std::size_t longest = detail::LongestEmojiKey();
+    std::size_t codePoints = 0;
     for (std::size_t i = 0; i < character.size();) {
         UChar32 c = 0;
         U16_NEXT(character.data(), i, character.size(), c);
         if (U_IS_SURROGATE(c)) {
-            return false;
+            return lookup;
         }
         if (c == kEmojiPresentation) {
+            const std::uint32_t bit = codePoints - 1 < 32 ? std::uint32_t{1} << (codePoints - 1) : 0;
+            lookup.remembered = lookup.remembered && codePoints > 0 && bit != 0 && (lookup.form & bit) == 0;
+            lookup.form |= bit;
             continue;
         }
         char bytes[U8_MAX_LENGTH];
         int32_t length = 0;
         U8_APPEND_UNSAFE(bytes, length, c);
         key.append(bytes, static_cast<std::size_t>(length));
+        ++codePoints;
         if (key.size() > longest) {
-            return false;
+            return lookup;
         }
     }
-    return true;
+    lookup.entry = detail::FindEmojiName(key);
+    return lookup;
 }
 
-const detail::EmojiNameEntry* FindEntry(std::u16string_view character) {
-    thread_local std::string key;
-    return EmojiKey(character, key) ? detail::FindEmojiName(key) : nullptr;
+// ICU's answer for a character with a row. ICU's lookup costs more than the
+// break itself, so each row remembers the answer for the last form asked.
+bool IsRgiEmoji(std::u16string_view units, const Lookup& lookup) {
+    const auto ask = [&] {
+        return u_stringHasBinaryProperty(units.data(), static_cast<int32_t>(units.size()), UCHAR_RGI_EMOJI) != 0;
+    };
+    if (!lookup.remembered) {
+        return ask();
+    }
+    constexpr std::uint64_t kKnown = std::uint64_t{1} << 32;
+    constexpr std::uint64_t kRgi = std::uint64_t{1} << 33;
+    std::atomic<std::uint64_t>& memo = detail::RgiMemo(lookup.entry->row);
+    const std::uint64_t seen = memo.load(std::memory_order_relaxed);
+    if ((seen & kKnown) != 0 && static_cast<std::uint32_t>(seen) == lookup.form) {
+        return (seen & kRgi) != 0;
+    }
+    const bool rgi = ask();
+    memo.store(kKnown | (rgi ? kRgi : 0) | lookup.form, std::memory_order_relaxed);
+    return rgi;
 }
 
 }  // namespace
@@ -160,24 +194,22 @@ void ForEachCharacterInWindows(std::u16string_view text, std::size_t windowUnits
         c.offset = begin;
         c.units = units.size();
         bool emojiPresentation = false;
+        UChar32 cp = 0;
         for (std::size_t i = 0; i < units.size();) {
-            UChar32 cp = 0;
             U16_NEXT(units.data(), i, units.size(), cp);
             ++c.codePoints;
-            c.utf8Bytes += static_cast<std::size_t>(U8_LENGTH(cp));  // a surrogate takes 3, as U+FFFD
+            c.utf8Bytes += Utf8Length(cp);
             emojiPresentation = emojiPresentation || cp == kEmojiPresentation;
             c.textPresentation = c.textPresentation || cp == kTextPresentation;
         }
-        if (units.size() <= kLongestEmojiUnits) {
-            c.rgiEmoji =
-                u_stringHasBinaryProperty(units.data(), static_cast<int32_t>(units.size()), UCHAR_RGI_EMOJI) != 0;
-        }
-        if (c.codePoints >= 2) {
-            c.emojiSequence = c.rgiEmoji || emojiPresentation;
-            if (!c.emojiSequence) {
-                const EmojiNameEntry* entry = FindEntry(units);
-                c.emojiSequence = entry != nullptr && entry->emojiTest;
-            }
+        // Every RGI emoji is on a line of emoji-test.txt, and every RGI code
+        // point an Emoji code point, a far cheaper test: ICU's RGI lookup is
+        // asked only about those.
+        if (c.codePoints > 1 || u_hasBinaryProperty(cp, UCHAR_EMOJI) != 0) {
+            const Lookup lookup = FindEntry(units);
+            const bool onEmojiTest = lookup.entry && lookup.entry->emojiTest;
+            c.rgiEmoji = onEmojiTest && IsRgiEmoji(units, lookup);
+            c.emojiSequence = c.codePoints > 1 && (onEmojiTest || emojiPresentation);
         }
         return onCharacter(units, c);
     });
@@ -197,7 +229,7 @@ TextTotals CountText(std::u16string_view text) {
         UChar32 cp = 0;
         U16_NEXT(text.data(), i, text.size(), cp);
         ++totals.codePoints;
-        totals.utf8Bytes += static_cast<std::size_t>(U8_LENGTH(cp));
+        totals.utf8Bytes += Utf8Length(cp);
     }
     WalkSpans(text, detail::kWindowUnits, [&](std::size_t, std::size_t) {
         ++totals.characters;
@@ -207,8 +239,8 @@ TextTotals CountText(std::u16string_view text) {
 }
 
 std::string EmojiName(std::u16string_view character, std::string_view language) {
-    const detail::EmojiNameEntry* entry = FindEntry(character);
-    if (entry == nullptr) {
+    const std::optional<detail::EmojiNameEntry> entry = FindEntry(character).entry;
+    if (!entry) {
         return {};
     }
     return std::string(language == "ja" && !entry->ja.empty() ? entry->ja : entry->en);
