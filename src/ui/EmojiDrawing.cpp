@@ -1,10 +1,13 @@
 #include "EmojiDrawing.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGlyphRun>
+#include <QGuiApplication>
 #include <QHash>
 #include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QRawFont>
 #include <QTextCharFormat>
@@ -224,6 +227,17 @@ void EmojiDrawing::Apply(const QList<QTextLayout::FormatRange>& formats) {
 }
 
 bool EmojiDrawing::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == field_ && event->type() == QEvent::KeyPress && !field_->isReadOnly() &&
+        static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste)) {
+        // The formats of the text the paste will leave, before it: the field
+        // then lays a long paste out once, not twice. Should the paste leave
+        // another text, the change of text puts that right.
+        const QString pasted = QGuiApplication::clipboard()->text();
+        QString after = field_->text();
+        const int at = field_->hasSelectedText() ? field_->selectionStart() : field_->cursorPosition();
+        after.replace(at, field_->hasSelectedText() ? field_->selectionLength() : 0, pasted);
+        Apply(CharacterFormats(after, FieldCharacterFonts(field_->font(), fonts_)));
+    }
     if (watched == field_ && event->type() == QEvent::InputMethod && !sending_) {
         // The user's input method replaces the field's formats with its own.
         const auto* input = static_cast<const QInputMethodEvent*>(event);

@@ -30,21 +30,22 @@ std::u16string_view Units(QStringView text) {
     return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
 }
 
-// The first `limit` characters of `text`, and in `remaining` how many were
-// left out.
-QList<DrawnCharacter> CharactersUpTo(const QString& text, int limit, qsizetype* remaining) {
+// The first `limit` characters of `text`; the walk stops there.
+QList<DrawnCharacter> CharactersUpTo(const QString& text, int limit) {
     QList<DrawnCharacter> characters;
-    qsizetype count = 0;
-    ForEachCharacter(Units(text), [&](std::u16string_view units, const Character& c) {
-        if (count++ < limit) {
-            characters.append({QString::fromUtf16(units.data(), static_cast<qsizetype>(units.size())), c, {}, 0});
-        }
-        return true;
-    });
-    if (remaining != nullptr) {
-        *remaining = std::max<qsizetype>(0, count - limit);
+    if (limit <= 0) {
+        return characters;
     }
+    ForEachCharacter(Units(text), [&](std::u16string_view units, const Character& c) {
+        characters.append({QString::fromUtf16(units.data(), static_cast<qsizetype>(units.size())), c, {}, 0});
+        return characters.size() < limit;
+    });
     return characters;
+}
+
+// How many of the text's `totals` characters `described` leaves out.
+qsizetype Remaining(const TextTotals& totals, const QList<DrawnCharacter>& described) {
+    return std::max<qsizetype>(0, static_cast<qsizetype>(totals.characters) - described.size());
 }
 
 // Calls `onCodePoint` for the code points of `units`, an unpaired surrogate
@@ -85,7 +86,10 @@ QString NameColumn(const DrawnCharacter& d, std::string_view language) {
 
 QList<DrawnCharacter> DrawnCharacters(const QString& text, const QFont& font, const FontFamilySource& fonts, int limit,
                                       qsizetype* remaining) {
-    QList<DrawnCharacter> drawn = CharactersUpTo(text, limit, remaining);
+    QList<DrawnCharacter> drawn = CharactersUpTo(text, limit);
+    if (remaining != nullptr) {
+        *remaining = Remaining(CountText(Units(text)), drawn);
+    }
     if (drawn.isEmpty()) {
         return drawn;
     }
@@ -151,25 +155,27 @@ QString SpokenCharacters(const QString& text, std::string_view language, int lim
     if (text.isEmpty()) {
         return {};
     }
-    qsizetype remaining = 0;
+    const TextTotals totals = CountText(Units(text));
+    const QList<DrawnCharacter> described = CharactersUpTo(text, limit);
     QStringList names;
-    for (const DrawnCharacter& d : CharactersUpTo(text, limit, &remaining)) {
+    for (const DrawnCharacter& d : described) {
         names.append(SpokenName(d.text, language));
     }
-    if (remaining > 0) {
+    if (const qsizetype remaining = Remaining(totals, described); remaining > 0) {
         names.append(MoreLine(remaining));
     }
-    return names.join(QStringLiteral(", ")) + QStringLiteral(". ") + TotalsLine(CountText(Units(text)));
+    return names.join(QStringLiteral(", ")) + QStringLiteral(". ") + TotalsLine(totals);
 }
 
 ToolTip GlyphSourceToolTipRows(const QString& text, const QFont& font, const FontFamilySource& fonts, bool familyChosen,
                                std::string_view language) {
     ToolTip tip;
-    qsizetype remaining = 0;
-    const QList<DrawnCharacter> drawn = DrawnCharacters(text, font, fonts, kDescribedCharacters, &remaining);
+    const QList<DrawnCharacter> drawn = DrawnCharacters(text, font, fonts, kDescribedCharacters, nullptr);
     if (drawn.isEmpty()) {
         return tip;
     }
+    const TextTotals totals = CountText(Units(text));
+    const qsizetype remaining = Remaining(totals, drawn);
     const QString asked = font.family();
     bool substituted = false;
     bool pieces = false;
@@ -193,7 +199,7 @@ ToolTip GlyphSourceToolTipRows(const QString& text, const QFont& font, const Fon
     if (remaining > 0) {
         tip.more = MoreLine(remaining);
     }
-    tip.totals = TotalsLine(CountText(Units(text)));
+    tip.totals = TotalsLine(totals);
     if (substituted) {
         tip.legend.append(
             familyChosen

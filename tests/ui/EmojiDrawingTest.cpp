@@ -240,7 +240,16 @@ TEST(EmojiDrawing, TheFieldStaysAnOrdinaryEditField) {
     edit2.copy();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), text);
     edit2.clear();
-    edit2.paste();
+    edit2.paste();  // as the context menu does
+    EXPECT_EQ(edit2.text(), text);
+    EXPECT_EQ(FieldDrew(edit2, 1, ends[1] - 1).glyphs, 1);
+    edit2.setCursorPosition(1);
+    QTest::keyClick(&edit2, Qt::Key_V, Qt::ControlModifier);  // pasted once more, after the "A"
+    EXPECT_EQ(edit2.text(), text.left(1) + text + text.mid(1));
+    EXPECT_EQ(FieldDrew(edit2, 2, ends[1] - 1).glyphs, 1);
+    EXPECT_EQ(FieldDrew(edit2, 1 + ends[1], ends[2] - ends[1]).families, QStringList{kColour});  // the flag
+    edit2.selectAll();
+    QTest::keyClick(&edit2, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(edit2.text(), text);
     EXPECT_EQ(FieldDrew(edit2, 1, ends[1] - 1).glyphs, 1);
     EXPECT_EQ(form.Edit3->text(), QString::fromStdU16String(TextToCodeUnitList(text.toStdU16String())));
