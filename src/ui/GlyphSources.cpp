@@ -21,6 +21,8 @@ namespace {
 // of a million marks is one character.
 constexpr qsizetype kShapedUnits = 256;
 constexpr int kNamedCodePoints = 16;
+// How many drawn characters are remembered, at most, across tooltips.
+constexpr qsizetype kKnownCharacters = 4096;
 
 QString MoreLine(qsizetype remaining) {
     return QCoreApplication::translate("GlyphSources", "… and %1 more").arg(remaining);
@@ -93,14 +95,23 @@ QList<DrawnCharacter> DrawnCharacters(const QString& text, const QFont& font, co
     if (drawn.isEmpty()) {
         return drawn;
     }
-    // Each distinct character is shaped once, apart from the others: laying
-    // out a colour emoji makes FreeType decode its bitmap every time. A
-    // space between them keeps a mark from joining its neighbour.
+    // Each distinct character is shaped once, apart from the others, and
+    // remembered for the next tooltip: Qt 6.4 keeps no metrics of a colour
+    // glyph drawn by a font that merges no other (as the field's sequences
+    // are), so FreeType decodes its bitmap again at every layout. A space
+    // between them keeps a mark from joining its neighbour.
+    const CharacterFonts characterFonts = FieldCharacterFonts(font, fonts);
+    const QString fontKey = font.families().join(u',') + u'|' + font.key() + u'|' + characterFonts.colour + u'|' +
+                            (characterFonts.chosenIsColour ? u'c' : u'-') + u'|';
+    static QHash<QString, std::pair<QStringList, int>> known;
+    if (known.size() > kKnownCharacters) {
+        known.clear();
+    }
     QHash<QString, qsizetype> starts;
     QString sample;
     for (const DrawnCharacter& d : drawn) {
         const QString shaped = d.text.left(kShapedUnits);
-        if (!starts.contains(shaped)) {
+        if (!starts.contains(shaped) && !known.contains(fontKey + shaped)) {
             if (!sample.isEmpty()) {
                 sample += u' ';
             }
@@ -108,24 +119,32 @@ QList<DrawnCharacter> DrawnCharacters(const QString& text, const QFont& font, co
             sample += shaped;
         }
     }
-    QTextLayout layout(sample, font);
-    layout.setFormats(CharacterFormats(sample, FieldCharacterFonts(font, fonts)));
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    if (line.isValid()) {
-        line.setNumColumns(static_cast<int>(sample.size()));
-    }
-    layout.endLayout();
-    for (DrawnCharacter& d : drawn) {
-        const QString shaped = d.text.left(kShapedUnits);
-        for (const QGlyphRun& run :
-             layout.glyphRuns(static_cast<int>(starts.value(shaped)), static_cast<int>(shaped.size()))) {
-            const QString family = run.rawFont().familyName();
-            if (!d.families.contains(family)) {
-                d.families.append(family);
-            }
-            d.glyphs += static_cast<int>(run.glyphIndexes().size());
+    if (!sample.isEmpty()) {
+        QTextLayout layout(sample, font);
+        layout.setFormats(CharacterFormats(sample, characterFonts));
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        if (line.isValid()) {
+            line.setNumColumns(static_cast<int>(sample.size()));
         }
+        layout.endLayout();
+        for (auto start = starts.cbegin(); start != starts.cend(); ++start) {
+            std::pair<QStringList, int> result{{}, 0};
+            for (const QGlyphRun& run :
+                 layout.glyphRuns(static_cast<int>(start.value()), static_cast<int>(start.key().size()))) {
+                const QString family = run.rawFont().familyName();
+                if (!result.first.contains(family)) {
+                    result.first.append(family);
+                }
+                result.second += static_cast<int>(run.glyphIndexes().size());
+            }
+            known.insert(fontKey + start.key(), result);
+        }
+    }
+    for (DrawnCharacter& d : drawn) {
+        const auto& result = known[fontKey + d.text.left(kShapedUnits)];
+        d.families = result.first;
+        d.glyphs = result.second;
     }
     return drawn;
 }
