@@ -115,8 +115,10 @@ QString FontconfigFamilySource::ColourEmojiFamily() const {
     const ObjectSet objects(FcObjectSetBuild(FC_FAMILY, static_cast<char*>(nullptr)), &FcObjectSetDestroy);
     const FontSet fonts = ListFonts(pattern.get(), objects.get());
     QString found;
+    colourFamilies_.clear();
     for (int i = 0; fonts && i < fonts->nfont; ++i) {
         const QString family = StringAt(fonts->fonts[i], FC_FAMILY, 0);
+        colourFamilies_.append(family);
         // Several colour fonts: one made for emoji first, then by name, so
         // that the choice does not depend on fontconfig's order.
         const bool better = found.isEmpty() || (family.contains(u"Emoji") && !found.contains(u"Emoji")) ||
@@ -127,6 +129,11 @@ QString FontconfigFamilySource::ColourEmojiFamily() const {
     }
     colourFamily_ = found;
     return found;
+}
+
+bool FontconfigFamilySource::IsColourFamily(const QString& family) const {
+    ColourEmojiFamily();  // looks the colour fonts up when they are not known
+    return !family.isEmpty() && colourFamilies_.contains(family, Qt::CaseInsensitive);
 }
 
 void FontconfigFamilySource::ReportFamilies(const std::function<void(const QString&)>& onFamily) const {

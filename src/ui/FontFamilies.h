@@ -76,6 +76,10 @@ public:
     /// colour font by name. Looked up once per report of the families.
     QString ColourEmojiFamily() const override;
 
+    /// Whether `family` is the first family of any colour font
+    /// (fontconfig color=true), looked up with ColourEmojiFamily().
+    bool IsColourFamily(const QString& family) const override;
+
 protected:
     void ReportFamilies(const std::function<void(const QString&)>& onFamily) const override;
 
@@ -85,6 +89,7 @@ private:
     // families are reported.
     mutable QHash<QString, QFont> secondNames_;
     mutable std::optional<QString> colourFamily_;
+    mutable QStringList colourFamilies_;
 };
 
 /// A fixed list of families, reported as given (duplicates included), and a

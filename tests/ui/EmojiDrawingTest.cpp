@@ -341,6 +341,23 @@ TEST(CharacterFormats, MergesNeighboursAndLeavesSingleCodePointsToTheField) {
     EXPECT_EQ(ranges[2].start, 13);
     EXPECT_EQ(ranges[2].length, 2);
 
+    // A chosen colour family that draws a sequence as one glyph draws it;
+    // one that can't leaves it to the colour family (here a stand-in).
+    const CharacterFonts chosenColour{kColour, u"DejaVu Sans"_s, true};
+    const QString faces = u"\U0001F600\uFE0F\u200D\U0001F600"_s;  // no glyph joins these two
+    const QList<QTextLayout::FormatRange> own = CharacterFormats(flag + faces, chosenColour);
+    ASSERT_FALSE(own.isEmpty());
+    EXPECT_EQ(own[0].start, 0);
+    EXPECT_EQ(own[0].length, 4);
+    EXPECT_EQ(own[0].format.fontFamilies().toStringList(), QStringList{kColour});
+    for (const QTextLayout::FormatRange& range : own.mid(1)) {
+        EXPECT_NE(range.format.fontFamilies().toStringList(), QStringList{kColour});
+    }
+    const FontconfigFamilySource fontconfig(u"en"_s);
+    EXPECT_TRUE(fontconfig.IsColourFamily(kColour));
+    EXPECT_TRUE(fontconfig.IsColourFamily(u"noto color emoji"_s));
+    EXPECT_FALSE(fontconfig.IsColourFamily(u"DejaVu Sans"_s));
+
     // No colour family installed: nothing to draw sequences from.
     EXPECT_EQ(CharacterFormats(flag, CharacterFonts{u"DejaVu Sans"_s, QString(), false}).size(), 0);
     // A sequence the colour family lacks a code point of keeps the field's order.
