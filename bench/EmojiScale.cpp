@@ -134,7 +134,10 @@ int main(int argc, char** argv) {
             Paste(*edit2, text);
         }
         edit3->setText(QString::fromStdU16String(tarvel::TextToCodeUnitList(edit2->text().toStdU16String())));
-        edit2->repaint();
+        // Painted as the window paints its three fields.
+        for (QLineEdit* edit : {edit1.get(), edit2.get(), edit3.get()}) {
+            edit->repaint();
+        }
         ms = timer.elapsed();
         held = edit2->text().size();
     }
