@@ -79,10 +79,11 @@ first=$(cat "$work/first.txt")
     echo "| 64 different sequences, the first tooltip of the process | $first |"
     echo
     echo "What each character was drawn with is remembered, so only a tooltip showing characters not"
-    echo "seen before shapes them. That first shaping is Qt's cost: Qt 6.4's FreeType engine keeps"
-    echo "a glyph's metrics only in its default format, so a font that merges no other (as the"
-    echo "sequences need) has FreeType inflate each colour glyph's PNG again at every layout; in a"
-    echo "profile of the first tooltip, zlib's inflate and libpng take over half the time."
+    echo "seen before shapes them. That first shaping is Qt's cost: with the colour family asked for"
+    echo "first (as a sequence needs, to be shaped whole), Qt 6.4 keeps no metrics of its colour glyphs"
+    echo "(its FreeType engine caches a glyph only in the engine's default format), so FreeType inflates"
+    echo "each glyph's PNG again at every layout; in a profile of the first tooltip, zlib's inflate and"
+    echo "libpng take over half the time. The same family behind another keeps them."
     echo
     echo "The window at scale against bare QLineEdits holding the same texts (the list, the text"
     echo "and its code units), whole runs of \`tarvel_emoji_scale\`: 10^6 emoji through Button1"

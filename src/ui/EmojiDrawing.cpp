@@ -152,29 +152,33 @@ EmojiDrawing::EmojiDrawing(QLineEdit* field, const FontFamilySource& fonts)
     ApplyForField();
 }
 
-void EmojiDrawing::KeepCursorOnCharacters(int previous, int position) {
-    const QString text = field_->text();
+int EmojiDrawing::CharacterBoundary(const QString& text, int position, bool forward) {
     if (position <= 0 || position >= text.size()) {
-        return;  // both ends of a text are boundaries
+        return position;  // both ends of a text are boundaries
     }
     if (!characters_) {
         UErrorCode status = U_ZERO_ERROR;
         characters_.reset(ubrk_open(UBRK_CHARACTER, "", nullptr, 0, &status));
         if (U_FAILURE(status)) {
             characters_.reset();
-            return;
+            return position;
         }
     }
     UErrorCode status = U_ZERO_ERROR;
     ubrk_setText(characters_.get(), reinterpret_cast<const UChar*>(text.utf16()), static_cast<int32_t>(text.size()),
                  &status);
     if (U_FAILURE(status) || ubrk_isBoundary(characters_.get(), position) != 0) {
-        return;
+        return position;
     }
+    const int32_t boundary =
+        forward ? ubrk_following(characters_.get(), position) : ubrk_preceding(characters_.get(), position);
+    return boundary == UBRK_DONE ? position : boundary;
+}
+
+void EmojiDrawing::KeepCursorOnCharacters(int previous, int position) {
     // On to the boundary the cursor was heading for.
-    const int32_t target =
-        position > previous ? ubrk_following(characters_.get(), position) : ubrk_preceding(characters_.get(), position);
-    if (target == UBRK_DONE) {
+    const int target = CharacterBoundary(field_->text(), position, position > previous);
+    if (target == position) {
         return;
     }
     if (field_->hasSelectedText()) {
@@ -227,6 +231,19 @@ void EmojiDrawing::Apply(const QList<QTextLayout::FormatRange>& formats) {
 }
 
 bool EmojiDrawing::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == field_ && event->type() == QEvent::KeyPress && !field_->isReadOnly() && !field_->hasSelectedText() &&
+        static_cast<QKeyEvent*>(event)->matches(QKeySequence::Delete)) {
+        // Delete takes the whole character after the cursor, as the cursor
+        // steps over it (Qt alone would take half a flag after an emoji).
+        const QString text = field_->text();
+        const int cursor = field_->cursorPosition();
+        if (cursor < text.size()) {
+            const int end = CharacterBoundary(text, cursor + 1, true);
+            field_->setSelection(cursor, end - cursor);
+            field_->del();
+            return true;
+        }
+    }
     if (watched == field_ && event->type() == QEvent::KeyPress && !field_->isReadOnly() &&
         static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste)) {
         // The formats of the text the paste will leave, before it: the field

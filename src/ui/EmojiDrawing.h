@@ -52,8 +52,9 @@ QList<QTextLayout::FormatRange> CharacterFormats(const QString& text, const Char
 /// with nothing to commit, the one way a QLineEdit takes formats. A
 /// composition of the user's input method is left alone while it runs.
 /// The cursor, and the moving end of a selection, stay on the boundaries of
-/// characters as ICU finds them: Qt 6.4 alone stops inside a flag that
-/// follows another emoji. Owned by the field.
+/// characters as ICU finds them, and Delete takes the whole character after
+/// the cursor: Qt 6.4 alone stops inside a flag that follows another emoji.
+/// Owned by the field.
 class EmojiDrawing final : public QObject {
 public:
     /// Starts drawing `field` by character with the families of `fonts`,
@@ -74,6 +75,9 @@ private:
     void Apply(const QList<QTextLayout::FormatRange>& formats);
     void ApplyForField();
     void KeepCursorOnCharacters(int previous, int position);
+    // `position` when it is a boundary of characters in `text`, else the
+    // next one after it (`forward`) or the last one before it.
+    int CharacterBoundary(const QString& text, int position, bool forward);
 
     QLineEdit* field_;
     const FontFamilySource& fonts_;

@@ -234,6 +234,16 @@ TEST(EmojiDrawing, TheFieldStaysAnOrdinaryEditField) {
     edit2.cursorBackward(true);
     EXPECT_EQ(edit2.selectedText(), text.left(ends[1]));
 
+    // Delete takes a whole character, the flag after the technologist too.
+    edit2.setCursorPosition(ends[0]);
+    QTest::keyClick(&edit2, Qt::Key_Delete);
+    EXPECT_EQ(edit2.text(), text.left(ends[0]) + text.mid(ends[1]));
+    QTest::keyClick(&edit2, Qt::Key_Delete);
+    EXPECT_EQ(edit2.text(), text.left(ends[0]) + text.mid(ends[2]));
+    edit2.undo();
+    edit2.undo();
+    ASSERT_EQ(edit2.text(), text);
+
     // Copy gives the same code points back; pasting them in again draws them
     // whole again.
     edit2.selectAll();
