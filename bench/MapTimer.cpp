@@ -1,7 +1,11 @@
 // Times a program from its start to its first mapped top-level window on the
 // X display in DISPLAY, and reads its peak RSS at that moment.
-// Usage: tarvel_map_timer RUNS PROGRAM [ARGS...]
-// Prints one line per run, "<milliseconds> <peak RSS in KiB>", then the medians.
+// Usage: tarvel_map_timer RUNS PROGRAM [ARGS...] [-- PROGRAM [ARGS...]]...
+// Prints one line per run, "<milliseconds> <peak RSS in KiB>", then the medians,
+// "median <milliseconds> <peak RSS in KiB>". Several programs (separated by
+// "--") are run in turn, one run of each per round, so that a change in the
+// machine's load falls on all alike; each line then ends with the program's
+// number (1 for the first), and there is one median line per program.
 // A run that maps no window within TARVEL_MAP_TIMEOUT_S seconds (30 by
 // default), or whose program exits first, fails the whole measurement.
 #include <signal.h>
@@ -104,7 +108,10 @@ bool TimeOneRun(char** program, std::chrono::seconds timeout, Run& run) {
 int main(int argc, char** argv) {
     const std::optional<long> runs = argc >= 3 ? PositiveNumber(argv[1]) : std::nullopt;
     if (!runs) {
-        std::fputs("usage: tarvel_map_timer RUNS PROGRAM [ARGS...]   (RUNS a whole number above 0)\n", stderr);
+        std::fputs(
+            "usage: tarvel_map_timer RUNS PROGRAM [ARGS...] [-- PROGRAM [ARGS...]]...   (RUNS a whole number above "
+            "0)\n",
+            stderr);
         return 2;
     }
     const char* timeoutText = std::getenv("TARVEL_MAP_TIMEOUT_S");
@@ -113,20 +120,46 @@ int main(int argc, char** argv) {
         std::fputs("map_timer: TARVEL_MAP_TIMEOUT_S must be a whole number of seconds above 0\n", stderr);
         return 2;
     }
-    std::vector<double> times;
-    std::vector<long> rss;
-    for (long i = 0; i < *runs; ++i) {
-        Run run{};
-        if (!TimeOneRun(argv + 2, std::chrono::seconds(*timeout), run)) {
-            std::fputs("map_timer: the program mapped no window\n", stderr);
-            return 1;
+    // The programs, each a null-terminated argument list within argv.
+    std::vector<char**> programs{argv + 2};
+    for (int i = 2; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--") == 0) {
+            argv[i] = nullptr;
+            if (i + 1 >= argc || std::strcmp(argv[i + 1], "--") == 0) {
+                std::fputs("map_timer: a program must follow each --\n", stderr);
+                return 2;
+            }
+            programs.push_back(argv + i + 1);
         }
-        std::printf("%.2f %ld\n", run.ms, run.rssKiB);
-        times.push_back(run.ms);
-        rss.push_back(run.rssKiB);
     }
-    std::sort(times.begin(), times.end());
-    std::sort(rss.begin(), rss.end());
-    std::printf("median %.2f %ld\n", times[times.size() / 2], rss[rss.size() / 2]);
+    const bool several = programs.size() > 1;
+    std::vector<std::vector<double>> times(programs.size());
+    std::vector<std::vector<long>> rss(programs.size());
+    for (long i = 0; i < *runs; ++i) {
+        for (std::size_t p = 0; p < programs.size(); ++p) {
+            Run run{};
+            if (!TimeOneRun(programs[p], std::chrono::seconds(*timeout), run)) {
+                std::fprintf(stderr, "map_timer: %s mapped no window\n", several ? programs[p][0] : "the program");
+                return 1;
+            }
+            if (several) {
+                std::printf("%.2f %ld %zu\n", run.ms, run.rssKiB, p + 1);
+            } else {
+                std::printf("%.2f %ld\n", run.ms, run.rssKiB);
+            }
+            times[p].push_back(run.ms);
+            rss[p].push_back(run.rssKiB);
+        }
+    }
+    for (std::size_t p = 0; p < programs.size(); ++p) {
+        std::sort(times[p].begin(), times[p].end());
+        std::sort(rss[p].begin(), rss[p].end());
+        const std::size_t middle = times[p].size() / 2;
+        if (several) {
+            std::printf("median %.2f %ld %zu\n", times[p][middle], rss[p][middle], p + 1);
+        } else {
+            std::printf("median %.2f %ld\n", times[p][middle], rss[p][middle]);
+        }
+    }
     return 0;
 }

@@ -36,12 +36,16 @@ for b in json.load(open(sys.argv[1]))["benchmarks"]:
 
 # -- start-up to the first mapped window and peak RSS, under Xvfb
 tarvel_start_xvfb "$work/xvfb.log"
-start_median() {  # prints "ms rss_kib"
-    "$build/bench/tarvel_map_timer" "$runs" "$@" | awk '/^median/ {print $2, $3}'
+# One run of each program per round, so that a change in the load falls on all alike.
+"$build/bench/tarvel_map_timer" "$runs" "$build/src/tarvel" -- "$build/bench/tarvel_static_form" --plain \
+    -- "$build/bench/tarvel_static_form" -- "$build/bench/tarvel_static_form" --empty >"$work/start.txt"
+start_median() {  # prints "ms rss_kib" of the Nth program
+    awk -v n="$1" '$1 == "median" && $4 == n {print $2, $3}' "$work/start.txt"
 }
-read -r tarvel_ms tarvel_rss < <(start_median "$build/src/tarvel")
-read -r static_ms static_rss < <(start_median "$build/bench/tarvel_static_form")
-read -r empty_ms empty_rss < <(start_median "$build/bench/tarvel_static_form" --empty)
+read -r tarvel_ms tarvel_rss < <(start_median 1)
+read -r plain_ms plain_rss < <(start_median 2)
+read -r static_ms static_rss < <(start_median 3)
+read -r empty_ms empty_rss < <(start_median 4)
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 b1k=$(ui_median BM_Button1Click/1000)
@@ -67,11 +71,18 @@ mkdir -p docs
     echo
     echo "| program | start-up (ms) | ratio | peak RSS (KiB) | ratio |"
     echo "|---|---:|---:|---:|---:|"
-    echo "| tarvel | $tarvel_ms | $(ratio "$tarvel_ms" "$static_ms") | $tarvel_rss | $(ratio "$tarvel_rss" "$static_rss") |"
-    echo "| same form, no font enumeration (baseline) | $static_ms | 1.00 | $static_rss | 1.00 |"
-    echo "| bare empty Qt window | $empty_ms | $(ratio "$empty_ms" "$static_ms") | $empty_rss | $(ratio "$empty_rss" "$static_rss") |"
+    echo "| tarvel | $tarvel_ms | $(ratio "$tarvel_ms" "$plain_ms") | $tarvel_rss | $(ratio "$tarvel_rss" "$plain_rss") |"
+    echo "| static form of the same five Qt controls (baseline) | $plain_ms | 1.00 | $plain_rss | 1.00 |"
+    echo "| tarvel's form without font enumeration | $static_ms | $(ratio "$static_ms" "$plain_ms") | $static_rss | $(ratio "$static_rss" "$plain_rss") |"
+    echo "| bare empty Qt window | $empty_ms | $(ratio "$empty_ms" "$plain_ms") | $empty_rss | $(ratio "$empty_rss" "$plain_rss") |"
     echo
-    echo "Goal: tarvel at most 1.10× the baseline in both columns. Building the window alone"
+    echo "Goal: tarvel at most 1.10× the baseline in both columns: \`tarvel_static_form --plain\`, the five"
+    echo "controls in the same places and fonts with none of Tarvel's set-up. The programs run in turn,"
+    echo "one run of each per round (\`tarvel_map_timer $runs PROGRAM -- PROGRAM ...\`). The window icon is"
+    echo "looked up after the first paint, and the chooser's popup built when it first drops down;"
+    echo "the rest of what tarvel pays over the baseline is its own: the style sheet of the field"
+    echo "borders, the names and descriptions for assistive technology (ICU's character names"
+    echo "among them), its translation, and the font enumeration. Building the window alone"
     echo "(offscreen) takes $form1 ms with every installed family listed, against $form0 ms with none."
     echo
     echo "## Button1 against a bare QLineEdit (offscreen, colour emoji)"

@@ -6,7 +6,6 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QString>
-#include <QTimer>
 #include <QTranslator>
 #include <cstdio>
 #include <cstdlib>
@@ -77,10 +76,13 @@ protected:
         if (event->type() == QEvent::Expose && watched->isWindowType()) {
             QCoreApplication::instance()->removeEventFilter(this);
             // Queued, so that the paint this exposure asks for comes first.
-            QTimer::singleShot(0, this, [this] {
-                SetWindowIcon();
-                deleteLater();
-            });
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    SetWindowIcon();
+                    deleteLater();
+                },
+                Qt::QueuedConnection);
         }
         return false;
     }
