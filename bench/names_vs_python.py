@@ -19,7 +19,8 @@ key starting with that code point can have), which finds the same characters
 in this input. A single code point gets its Unicode name, as
 tarvel-units prints it. Both outputs must be the same, line for line.
 
-Prints the medians of RUNS whole runs (default 11) and the ratio.
+Prints the medians of RUNS whole runs (default 11) and their ratio, by wall
+time and by CPU time (user + system; steadier on a busy machine).
 """
 import os
 import statistics
@@ -111,10 +112,15 @@ def make_input(path, emoji, lines=1000, per_line=1000):
 
 
 def one_run(cmd, path):
+    """Wall time and CPU time (user + system) in seconds of one whole run."""
     with open(path, "rb") as stdin, open(os.devnull, "wb") as null:
         t0 = time.perf_counter()
-        subprocess.run(cmd, stdin=stdin, stdout=null, check=True)
-        return time.perf_counter() - t0
+        proc = subprocess.Popen(cmd, stdin=stdin, stdout=null)
+        _, status, usage = os.wait4(proc.pid, 0)
+        wall = time.perf_counter() - t0
+    if os.waitstatus_to_exitcode(status) != 0:
+        sys.exit(f"{cmd[0]} failed with status {os.waitstatus_to_exitcode(status)}")
+    return wall, usage.ru_utime + usage.ru_stime
 
 
 def output_of(cmd, path):
@@ -149,9 +155,11 @@ def main():
         for _ in range(runs):  # interleaved, so that a slow spell of the machine hits both alike
             ours.append(one_run(ours_cmd, path))
             python.append(one_run(python_cmd, path))
-    o, p = statistics.median(ours) * 1000, statistics.median(python) * 1000
     print(f"medians of {runs} whole runs naming {characters} characters, milliseconds (stdout to /dev/null)")
-    print(f"  tarvel-units --names {o:8.1f}   python {p:8.1f}   python/tarvel-units {p / o:5.1f}x")
+    for what, index in (("wall", 0), ("CPU ", 1)):
+        o = statistics.median(run[index] for run in ours) * 1000
+        p = statistics.median(run[index] for run in python) * 1000
+        print(f"  {what}: tarvel-units --names {o:8.1f}   python {p:8.1f}   python/tarvel-units {p / o:5.1f}x")
 
 
 if __name__ == "__main__":

@@ -1,6 +1,7 @@
 #include "tarvel/Characters.h"
 
 #include <gtest/gtest.h>
+#include <unicode/utf16.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -20,13 +21,10 @@ constexpr const char* kGraphemeBreakTest = "/usr/share/unicode/auxiliary/Graphem
 constexpr const char* kEmojiTest = "/usr/share/unicode/emoji/emoji-test.txt";
 
 void AppendCodePoint(std::u16string& s, char32_t c) {
-    if (c > 0xFFFF) {
-        c -= 0x10000;
-        s += static_cast<char16_t>(0xD800 + (c >> 10));
-        s += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-    } else {
-        s += static_cast<char16_t>(c);
-    }
+    char16_t units[U16_MAX_LENGTH];
+    int32_t length = 0;
+    U16_APPEND_UNSAFE(units, length, static_cast<UChar32>(c));
+    s.append(units, static_cast<std::size_t>(length));
 }
 
 std::u16string FromCodePoints(std::initializer_list<char32_t> cps) {
@@ -269,6 +267,49 @@ TEST(CharactersTest, KindsOfCharacters) {
         EXPECT_EQ(characters[0].rgiEmoji, c.rgiEmoji);
         EXPECT_EQ(characters[0].emojiSequence, c.emojiSequence);
         EXPECT_EQ(characters[0].textPresentation, c.textPresentation);
+    }
+}
+
+// Long runs that a careless walk would make quadratic or split wrongly.
+TEST(CharactersTest, HostileRuns) {
+    const auto repeat = [](std::u16string_view piece, std::size_t times) {
+        std::u16string s;
+        for (std::size_t i = 0; i < times; ++i) {
+            s += piece;
+        }
+        return s;
+    };
+    std::u16string tags = FromCodePoints({0x1F3F4});
+    for (char32_t c = 0xE0020; c <= 0xE007F; ++c) {
+        AppendCodePoint(tags, c);
+    }
+    struct Case {
+        const char* what;
+        std::u16string text;
+        std::size_t characters;
+        std::size_t firstUnits;
+    };
+    const Case cases[] = {
+        // Regional indicators pair from the start: 5000 flags, then one left over.
+        {"10^4 regional indicators", repeat(FromCodePoints({0x1F1EF}), 10000), 5000, 4},
+        {"10^4 + 1 regional indicators", repeat(FromCodePoints({0x1F1EF}), 10001), 5001, 4},
+        {"only marks", repeat(u"\u0301", 100000), 1, 100000},
+        {"only zero width joiners", repeat(u"\u200D", 100000), 1, 100000},
+        {"a black flag and every tag character", tags, 1, tags.size()},
+        {"lone lead surrogates", repeat(Units({0xD800}), 100000), 100000, 1},
+        {"lone trail surrogates", repeat(Units({0xDC00}), 100000), 100000, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::size_t count = 0;
+        std::size_t first = 0;
+        ForEachCharacter(c.text, [&](std::u16string_view units, const Character&) {
+            first = count++ == 0 ? units.size() : first;
+            return true;
+        });
+        EXPECT_EQ(count, c.characters);
+        EXPECT_EQ(first, c.firstUnits);
+        EXPECT_EQ(CountText(c.text).characters, c.characters);
     }
 }
 

@@ -9,24 +9,33 @@
 namespace tarvel {
 
 /// One character (extended grapheme cluster, as ICU's character break
-/// iterator finds them) of a UTF-16 text.
+/// iterator finds them: ICU 72 follows Unicode 15.0) of a UTF-16 text.
 struct Character {
     std::size_t offset = 0;      ///< index of its first UTF-16 unit in the text
     std::size_t units = 0;       ///< its UTF-16 units
     std::size_t codePoints = 0;  ///< its code points; an unpaired surrogate counts as one
     std::size_t utf8Bytes = 0;   ///< its UTF-8 bytes; an unpaired surrogate counts as U+FFFD
-    bool rgiEmoji = false;       ///< an RGI emoji (UCHAR_RGI_EMOJI)
+    /// An RGI emoji as ICU says (UCHAR_RGI_EMOJI): true for each fully-qualified
+    /// line of emoji-test.txt (and the lone skin tones and hair styles), false
+    /// for the minimally-qualified and unqualified ones.
+    bool rgiEmoji = false;
     /// Two or more code points that make one emoji: RGI, on any line of
-    /// emoji-test.txt whatever its qualification, or holding U+FE0F. Such a
-    /// character is drawn whole, as one colour glyph.
+    /// emoji-test.txt whatever its qualification (compared without U+FE0F),
+    /// or holding U+FE0F. Such a character is drawn whole, as one colour glyph.
     bool emojiSequence = false;
     bool textPresentation = false;  ///< holds U+FE0E: asks for black and white
 };
 
 /// Calls `onCharacter(units, character)` for each character of `text` in
 /// order, `units` being its slice of `text`; stops early when it returns
-/// false. Lone surrogates and any other units never break the walk. Linear
-/// in the length of the text, with memory independent of it.
+/// false. An empty text has none. Any units are walked: an unpaired
+/// surrogate is a character of its own unless a mark or joiner follows it,
+/// as ICU's rules say. Linear in the length of the text, with memory
+/// independent of it, for any length (ICU's int32_t offsets are worked
+/// around in windows of 2^30 units; only a character longer than 2^29 units
+/// sees no more than that much of itself when its next break is decided).
+/// The callback may walk other texts. Throws tarvel::Error only when ICU
+/// cannot open its break iterator (its data is missing).
 void ForEachCharacter(std::u16string_view text,
                       const std::function<bool(std::u16string_view, const Character&)>& onCharacter);
 
@@ -38,15 +47,20 @@ struct TextTotals {
     std::size_t utf8Bytes = 0;
 };
 
-/// The totals of `text`; an unpaired surrogate is one code point and counts
-/// as U+FFFD's three UTF-8 bytes.
+/// The totals of `text`, its characters counted as ForEachCharacter finds
+/// them (and throwing as it does); an unpaired surrogate is one code point
+/// and counts as U+FFFD's three UTF-8 bytes.
 TextTotals CountText(std::u16string_view text);
 
-/// The name people say for one character, as UTF-8, the first that exists:
-/// CLDR's short name in `language` ("en", "ja"; any other falls back to
-/// English), CLDR's English one, its emoji-test.txt name, or the Unicode
-/// names of its code points joined with " + ". U+FE0F is ignored in the
-/// lookup. Never empty for a non-empty character.
+/// The name people say for one character (its units, as ForEachCharacter
+/// gives them), as UTF-8, the first that exists: CLDR's short name in
+/// `language` ("en", "ja"; any other falls back to English), CLDR's English
+/// one, its emoji-test.txt name, or the Unicode names of its code points
+/// joined with " + " ("LATIN SMALL LETTER E + COMBINING ACUTE ACCENT"; an
+/// unpaired surrogate as "<lead surrogate-D83D>"). U+FE0F is ignored in the
+/// lookup. The names come from CLDR 41 and Emoji 15.0, built into the
+/// program, and pass through whole: "keycap: #", "旗: 日本". Empty only for
+/// an empty text.
 std::string CharacterName(std::u16string_view character, std::string_view language);
 
 /// Only the emoji names of CharacterName's lookup (CLDR, then emoji-test.txt),
@@ -54,10 +68,12 @@ std::string CharacterName(std::u16string_view character, std::string_view langua
 std::string EmojiName(std::u16string_view character, std::string_view language);
 
 /// The user's language, decided in one place for the whole program: the
-/// first entry of LANGUAGE (as gettext reads it, but only when the locale is
-/// not C or POSIX), else LC_ALL, LC_MESSAGES or LANG, the first set and not
-/// empty; lower case, without territory, codeset or modifier: "ja" for
-/// "ja_JP.UTF-8". Empty for the C and POSIX locales and when none is set.
+/// first non-empty entry of LANGUAGE, as gettext reads it, but only when the
+/// messages locale (the first set and non-empty of LC_ALL, LC_MESSAGES and
+/// LANG) is set and is not exactly "C" or "POSIX" ("C.UTF-8" counts, as for
+/// gettext); else that locale's language. Lower case, without territory,
+/// codeset or modifier: "ja" for "ja_JP.UTF-8", "sr" for "sr@latin". Empty
+/// for the C and POSIX locales (with any codeset) and when none is set.
 std::string UserLanguage();
 
 }  // namespace tarvel

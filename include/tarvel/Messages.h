@@ -14,6 +14,10 @@ inline constexpr std::u16string_view kNotAnIntegerSuffix = u"' は整数では�
 /// The message for the font chooser refusing a family name.
 inline constexpr std::u16string_view kCannotInsertLine = u"行を挿入できません";
 
+/// The message when ICU can't break a text into characters (its data is
+/// missing); the name of ICU's error code follows.
+inline constexpr std::u16string_view kCannotBreakCharacters = u"文字の区切りを求められません: ";
+
 /// "'<item>' は整数ではありません", with the item exactly as given.
 std::u16string NotAnIntegerMessage(std::u16string_view item);
 

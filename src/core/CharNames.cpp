@@ -3,7 +3,7 @@
 #include <unicode/uchar.h>
 
 #include <array>
-#include <cstdio>
+#include <cstdint>
 
 namespace tarvel {
 
@@ -32,14 +32,36 @@ std::string CharName(char32_t c) {
     if (c > 0x10FFFF) {
         return {};
     }
-    std::string name = NameOfKind(c, U_UNICODE_CHAR_NAME);
-    return name.empty() ? NameOfKind(c, U_EXTENDED_CHAR_NAME) : name;
+    // ICU unpacks each name from compressed groups; a text repeats its
+    // letters, so each thread keeps the names it looked up last.
+    struct Slot {
+        char32_t c = 0xFFFFFFFF;
+        std::string name;
+    };
+    thread_local std::array<Slot, 64> tSlots;
+    Slot& slot = tSlots[c % tSlots.size()];
+    if (slot.c != c) {
+        std::string name = NameOfKind(c, U_UNICODE_CHAR_NAME);
+        slot.name = name.empty() ? NameOfKind(c, U_EXTENDED_CHAR_NAME) : std::move(name);
+        slot.c = c;
+    }
+    return slot.name;
 }
 
 std::string CodePointLabel(char32_t c) {
-    std::array<char, 16> buffer{};
-    const int length = std::snprintf(buffer.data(), buffer.size(), "U+%04X", static_cast<unsigned>(c));
-    return std::string(buffer.data(), static_cast<std::size_t>(length));
+    // By hand rather than with snprintf, which took a quarter of naming a
+    // long text character by character.
+    std::size_t digits = 4;
+    while (digits < 8 && (static_cast<std::uint32_t>(c) >> (4 * digits)) != 0) {
+        ++digits;
+    }
+    std::string label(2 + digits, '0');
+    label[0] = 'U';
+    label[1] = '+';
+    for (std::size_t i = 0; i < digits; ++i) {
+        label[2 + digits - 1 - i] = "0123456789ABCDEF"[(static_cast<std::uint32_t>(c) >> (4 * i)) & 0xFU];
+    }
+    return label;
 }
 
 }  // namespace tarvel

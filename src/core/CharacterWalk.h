@@ -14,7 +14,7 @@ namespace tarvel::detail {
 /// windows of this many units, each starting at a boundary already found.
 inline constexpr std::size_t kWindowUnits = std::size_t{1} << 30;
 
-/// ForEachCharacter with windows of `windowUnits` units (at least 4), each
+/// ForEachCharacter with windows of `windowUnits` units (at least 8), each
 /// starting at the current character's start or, in a character longer than
 /// half a window, half a window back. The rules then see only that half
 /// window of the character, which only matters for an emoji zero width joiner

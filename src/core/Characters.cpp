@@ -4,16 +4,20 @@
 #include <unicode/uchar.h>
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
+#include <unicode/utypes.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "CharacterWalk.h"
 #include "EmojiNames.h"
 #include "tarvel/CharNames.h"
+#include "tarvel/Error.h"
+#include "tarvel/Messages.h"
 
 namespace tarvel {
 
@@ -35,15 +39,19 @@ using BreakIteratorPtr = std::unique_ptr<UBreakIterator, BreakIteratorCloser>;
 // another's callback opens its own.
 thread_local BreakIteratorPtr tCachedIterator;
 
+[[noreturn]] void ThrowIcuError(UErrorCode status) {
+    const std::string_view name = u_errorName(status);
+    throw Error(std::u16string(kCannotBreakCharacters) + std::u16string(name.begin(), name.end()));
+}
+
 BreakIteratorPtr TakeIterator() {
     if (tCachedIterator) {
         return std::move(tCachedIterator);
     }
     UErrorCode status = U_ZERO_ERROR;
     BreakIteratorPtr it(ubrk_open(UBRK_CHARACTER, "", nullptr, 0, &status));
-    // Without ICU's data nothing in the program could work; fail loudly.
     if (U_FAILURE(status) || !it) {
-        std::abort();
+        ThrowIcuError(U_FAILURE(status) ? status : U_MEMORY_ALLOCATION_ERROR);
     }
     return it;
 }
@@ -75,7 +83,8 @@ void WalkSpans(std::u16string_view text, std::size_t windowUnits, OnSpan&& onSpa
     if (text.empty()) {
         return;
     }
-    windowUnits = std::clamp<std::size_t>(windowUnits, 4, detail::kWindowUnits);
+    // Eight units or more, so that each window ends past `scanned`.
+    windowUnits = std::clamp<std::size_t>(windowUnits, 8, detail::kWindowUnits);
     const std::size_t context = windowUnits / 2;
     const IteratorLease iterator;
     const std::size_t n = text.size();
@@ -96,7 +105,7 @@ void WalkSpans(std::u16string_view text, std::size_t windowUnits, OnSpan&& onSpa
         UErrorCode status = U_ZERO_ERROR;
         ubrk_setText(iterator.get(), text.data() + start, static_cast<int32_t>(end - start), &status);
         if (U_FAILURE(status)) {
-            std::abort();  // only a null text or a length below 0 fails
+            ThrowIcuError(status);  // never for a text and a length that fit
         }
         for (int32_t b = ubrk_next(iterator.get()); b != UBRK_DONE; b = ubrk_next(iterator.get())) {
             const std::size_t at = start + static_cast<std::size_t>(b);
