@@ -17,6 +17,7 @@
 #include <unicode/uchar.h>
 #include <unicode/utf16.h>
 
+#include "ErrorPresentation.h"
 #include "FontFamilies.h"
 #include "tarvel/Characters.h"
 
@@ -142,14 +143,16 @@ QList<QTextLayout::FormatRange> CharacterFormats(const QString& text, const Char
 EmojiDrawing::EmojiDrawing(QLineEdit* field, const FontFamilySource& fonts)
     : QObject(field), field_(field), fonts_(fonts) {
     field_->installEventFilter(this);
+    // Errors (ICU without its data) are shown as any handler's, never
+    // thrown through Qt's signals.
     connect(field_, &QLineEdit::textChanged, this, [this] {
         if (!settingText_) {
-            ApplyForField();
+            RunHandler(field_, [this] { ApplyForField(); });
         }
     });
     connect(field_, &QLineEdit::cursorPositionChanged, this,
             [this](int previous, int position) { KeepCursorOnCharacters(previous, position); });
-    ApplyForField();
+    RunHandler(field_, [this] { ApplyForField(); });
 }
 
 int EmojiDrawing::CharacterBoundary(const QString& text, int position, bool forward) {
@@ -253,7 +256,8 @@ bool EmojiDrawing::eventFilter(QObject* watched, QEvent* event) {
         QString after = field_->text();
         const int at = field_->hasSelectedText() ? field_->selectionStart() : field_->cursorPosition();
         after.replace(at, field_->hasSelectedText() ? field_->selectionLength() : 0, pasted);
-        Apply(CharacterFormats(after, FieldCharacterFonts(field_->font(), fonts_)));
+        RunHandler(field_,
+                   [this, &after] { Apply(CharacterFormats(after, FieldCharacterFonts(field_->font(), fonts_))); });
     }
     if (watched == field_ && event->type() == QEvent::InputMethod && !sending_) {
         // The user's input method replaces the field's formats with its own.
@@ -263,7 +267,7 @@ bool EmojiDrawing::eventFilter(QObject* watched, QEvent* event) {
         if (!composing_) {
             // Once the field has taken the event; a commit that changes the
             // text has then been drawn already.
-            QTimer::singleShot(0, this, [this] { ApplyForField(); });
+            QTimer::singleShot(0, this, [this] { RunHandler(field_, [this] { ApplyForField(); }); });
         }
     }
     return QObject::eventFilter(watched, event);

@@ -108,7 +108,7 @@ TForm1::TForm1(const FontFamilySource& fonts, TypeAhead::Clock clock, QWidget* p
     CentreAtFirstShow(*this);
     Button1->installEventFilter(this);
     Edit2->installEventFilter(this);
-    connect(Edit2, &QLineEdit::textChanged, this, [this] { DescribeEdit2(); });
+    connect(Edit2, &QLineEdit::textChanged, this, [this] { RunHandler(this, [this] { DescribeEdit2(); }); });
     // Paste to inspect: whatever the user puts into Edit2 is listed at once.
     // textEdited comes only from the user's edits, never from setText, so
     // Button1Click keeps its own order of effects.
@@ -158,8 +158,11 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     }
     if (watched == Edit2 && event->type() == QEvent::ToolTip) {
         // Worked out only now, when the pointer rests on the field.
-        const QString tip = GlyphSourceToolTipMarkup(Edit2->text(), Edit2->font(), fonts_,
-                                                     ComboBox1->currentIndex() >= 0, UserLanguage());
+        QString tip;
+        RunHandler(this, [this, &tip] {
+            tip = GlyphSourceToolTipMarkup(Edit2->text(), Edit2->font(), fonts_, ComboBox1->currentIndex() >= 0,
+                                           UserLanguage());
+        });
         if (tip.isEmpty()) {
             QToolTip::hideText();
         } else {
