@@ -272,7 +272,8 @@ QString GlyphSourceToolTipMarkup(const QString& text, const QFont& font, const F
     if (tip.rows.isEmpty()) {
         return {};
     }
-    QString html = QStringLiteral("<table cellspacing=\"0\" cellpadding=\"1\">");
+    // Rows and lines are never wrapped: a tooltip would break them at its width.
+    QString html = QStringLiteral("<table cellspacing=\"0\" cellpadding=\"2\">");
     for (const ToolTipRow& row : tip.rows) {
         QString marks;
         if (row.substituted) {
@@ -281,7 +282,9 @@ QString GlyphSourceToolTipMarkup(const QString& text, const QFont& font, const F
         if (row.pieces) {
             marks += u'!';
         }
-        html += QStringLiteral("<tr><td>%1</td><td>%2</td><td><tt>%3</tt></td><td>%4</td><td>%5</td></tr>")
+        html += QStringLiteral(
+                    "<tr style=\"white-space:pre\"><td>%1</td><td style=\"padding-right:12px\">%2</td>"
+                    "<td style=\"padding-right:12px\"><tt>%3</tt></td><td>%4</td><td>%5</td></tr>")
                     .arg(row.character.toHtmlEscaped(), row.name.toHtmlEscaped(), row.codePoints.toHtmlEscaped(),
                          row.drawnBy.toHtmlEscaped(), marks);
     }
@@ -293,7 +296,7 @@ QString GlyphSourceToolTipMarkup(const QString& text, const QFont& font, const F
     lines.append(tip.totals);
     lines.append(tip.legend);
     for (const QString& line : lines) {
-        html += QStringLiteral("<p>") + line.toHtmlEscaped() + QStringLiteral("</p>");
+        html += QStringLiteral("<p style=\"white-space:pre\">") + line.toHtmlEscaped() + QStringLiteral("</p>");
     }
     return html;
 }
