@@ -270,6 +270,13 @@ bool EmojiDrawing::eventFilter(QObject* watched, QEvent* event) {
             QTimer::singleShot(0, this, [this] { RunHandler(field_, [this] { ApplyForField(); }); });
         }
     }
+    if (watched == field_ && event->type() == QEvent::FocusOut && composing_) {
+        // Leaving the field ends a composition, also one whose input method
+        // says nothing more.
+        composing_ = false;
+        known_ = false;
+        QTimer::singleShot(0, this, [this] { RunHandler(field_, [this] { ApplyForField(); }); });
+    }
     return QObject::eventFilter(watched, event);
 }
 

@@ -298,6 +298,18 @@ TEST(EmojiDrawing, AnInputMethodsCompositionIsLeftAlone) {
     EXPECT_EQ(edit2.text(), heart + u"\u304B"_s);
     EXPECT_EQ(FieldDrew(edit2, 0, 2).families, QStringList{kColour});
     EXPECT_EQ(FieldDrew(edit2, 0, 2).glyphs, 1);
+
+    // A composition that its input method leaves unfinished ends with the
+    // focus; the field is drawn by character again.
+    QInputMethodEvent again(u"\u304D"_s, {});
+    QCoreApplication::sendEvent(&edit2, &again);
+    window.w().ComboBox1->setCurrentIndex(window.w().ComboBox1->findText(u"DejaVu Sans"_s));
+    window.w().ComboBox1Click();
+    QFocusEvent out(QEvent::FocusOut, Qt::MouseFocusReason);
+    QCoreApplication::sendEvent(&edit2, &out);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(FieldDrew(edit2, 0, 2).families, QStringList{kColour});
+    EXPECT_EQ(FieldDrew(edit2, 0, 2).glyphs, 1);
 }
 
 TEST(EmojiDrawing, BadInputNeitherBreaksTheWalkNorTheField) {
