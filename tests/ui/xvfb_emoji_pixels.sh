@@ -13,4 +13,6 @@ tarvel_start_xvfb "$out/xvfb.log" || { echo "xvfb_emoji_pixels: no X server" >&2
 runtime=$(mktemp -d)
 chmod 700 "$runtime"
 trap 'tarvel_stop_started; rm -rf "$runtime"' EXIT
-XDG_RUNTIME_DIR=$runtime FONTCONFIG_FILE=$fonts QT_QPA_PLATFORM=xcb "$binary"
+# No session bus: the test needs none, and its library keeps memory that
+# LeakSanitizer would report.
+XDG_RUNTIME_DIR=$runtime DBUS_SESSION_BUS_ADDRESS=disabled: FONTCONFIG_FILE=$fonts QT_QPA_PLATFORM=xcb "$binary"
