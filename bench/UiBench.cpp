@@ -86,7 +86,7 @@ void BM_GlyphSourceToolTip(benchmark::State& state) {
     }
     QString tip;
     for (auto _ : state) {
-        tip = tarvel::ui::GlyphSourceToolTip(text, form.Edit2->font(), true);
+        tip = tarvel::ui::GlyphSourceToolTip(text, form.Edit2->font(), fonts, true);
         benchmark::DoNotOptimize(tip.data());
     }
     if (!tip.contains(distinct ? QStringLiteral("GRINNING FACE") : QStringLiteral("WOMENS SYMBOL"))) {

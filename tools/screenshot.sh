@@ -21,6 +21,6 @@ tarvel_wait_for_emoji "$window" "${tarvel_pids[-1]}" "$work/window.png" >/dev/nu
 xdotool mousemove --window "$window" 150 95
 sleep 2
 import -window root "$work/root.png"
-# The window (centred at 345,303 on the 1024x768 screen) and its tooltip below.
-convert "$work/root.png" -crop 679x465+345+303 +repage -trim +repage -bordercolor white -border 8 docs/screenshot.png
+# The window and its tooltip, wherever Qt put it: all that is not the white root.
+convert "$work/root.png" -trim +repage -bordercolor white -border 8 docs/screenshot.png
 echo "wrote docs/screenshot.png"

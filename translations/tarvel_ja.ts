@@ -26,6 +26,14 @@
         <source>* no family is chosen; the field asks for &quot;%1&quot;</source>
         <translation>* ファミリーは選択されていません。このフィールドは「%1」を要求します</translation>
     </message>
+    <message>
+        <source>characters: %1 · code points: %2 · UTF-16 units: %3 · UTF-8 bytes: %4</source>
+        <translation>文字: %1 · コードポイント: %2 · UTF-16 コードユニット: %3 · UTF-8 バイト: %4</translation>
+    </message>
+    <message>
+        <source>! an emoji that came out in more than one glyph</source>
+        <translation>! 複数のグリフに分かれて描かれた絵文字</translation>
+    </message>
 </context>
 <context>
     <name>tarvel::ui::CopyAsMenu</name>

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Accessibility.h"
+#include "FontFamilies.h"
 #include "TarvelVersion.h"
 
 namespace tarvel::ui {
@@ -94,7 +95,13 @@ void LoadTranslations() {
     if (app == nullptr) {
         return;
     }
-    const QLocale locale = QLocale::system();
+    // The user's language as the whole program decides it (LANGUAGE first),
+    // not QLocale's own reading of the environment.
+    const QString language = UserLanguageName();
+    if (language.isEmpty()) {
+        return;  // the C locale: the texts as written
+    }
+    const QLocale locale(language);
     auto* own = new QTranslator(app);
     if (own->load(locale, QStringLiteral("tarvel"), QStringLiteral("_"), QStringLiteral(":/tarvel/i18n"))) {
         QCoreApplication::installTranslator(own);

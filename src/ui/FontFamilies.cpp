@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "tarvel/Characters.h"
+
 namespace tarvel::ui {
 
 namespace {
@@ -65,23 +67,7 @@ int DistanceFromRegular(const QFont& face) {
 
 bool IsListedFamilyName(const QString& name) { return !name.contains(u'@'); }
 
-QString LocaleLanguage() {
-    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const QString locale = qEnvironmentVariable(variable);
-        if (locale.isEmpty()) {
-            continue;
-        }
-        if (locale == u"C" || locale.startsWith(u"C.") || locale == u"POSIX") {
-            return {};
-        }
-        qsizetype end = 0;
-        while (end < locale.size() && locale[end].isLetter()) {
-            ++end;
-        }
-        return locale.left(end).toLower();
-    }
-    return {};
-}
+QString UserLanguageName() { return QString::fromStdString(UserLanguage()); }
 
 void FontFamilySource::EnumFamilies(const std::function<void(const QString&)>& onFamily) const {
     ReportFamilies([&onFamily](const QString& name) {
@@ -111,6 +97,11 @@ QFont FontFamilySource::FieldFont(const QString& name, const QFont& field) const
     return font;
 }
 
+bool FontFamilySource::IsColourFamily(const QString& family) const {
+    const QString colour = ColourEmojiFamily();
+    return !colour.isEmpty() && family.compare(colour, Qt::CaseInsensitive) == 0;
+}
+
 QFont FontFamilySource::Face(const QString& name) const { return FamilyFont(name); }
 
 QString FontconfigFamilySource::ColourEmojiFamily() const {
@@ -124,8 +115,10 @@ QString FontconfigFamilySource::ColourEmojiFamily() const {
     const ObjectSet objects(FcObjectSetBuild(FC_FAMILY, static_cast<char*>(nullptr)), &FcObjectSetDestroy);
     const FontSet fonts = ListFonts(pattern.get(), objects.get());
     QString found;
+    colourFamilies_.clear();
     for (int i = 0; fonts && i < fonts->nfont; ++i) {
         const QString family = StringAt(fonts->fonts[i], FC_FAMILY, 0);
+        colourFamilies_.append(family);
         // Several colour fonts: one made for emoji first, then by name, so
         // that the choice does not depend on fontconfig's order.
         const bool better = found.isEmpty() || (family.contains(u"Emoji") && !found.contains(u"Emoji")) ||
@@ -136,6 +129,11 @@ QString FontconfigFamilySource::ColourEmojiFamily() const {
     }
     colourFamily_ = found;
     return found;
+}
+
+bool FontconfigFamilySource::IsColourFamily(const QString& family) const {
+    ColourEmojiFamily();  // looks the colour fonts up when they are not known
+    return !family.isEmpty() && colourFamilies_.contains(family, Qt::CaseInsensitive);
 }
 
 void FontconfigFamilySource::ReportFamilies(const std::function<void(const QString&)>& onFamily) const {

@@ -14,10 +14,9 @@ namespace tarvel::ui {
 /// vertical-writing variants, which carry an "@" (anywhere in the name).
 bool IsListedFamilyName(const QString& name);
 
-/// The language of the user's messages, from LC_ALL, LC_MESSAGES or LANG
-/// (the first that is set and not empty): "ja" for "ja_JP.UTF-8", lower
-/// case. Empty for the C and POSIX locales and when none is set.
-QString LocaleLanguage();
+/// tarvel::UserLanguage() as a QString: the one language of the window's
+/// translation, its family names and its character names.
+QString UserLanguageName();
 
 /// The fonts of the window: the installed families as the chooser lists
 /// them, the face each listed name stands for, and the colour emoji family
@@ -48,19 +47,24 @@ public:
     /// or an empty text when there is none.
     virtual QString ColourEmojiFamily() const = 0;
 
+    /// Whether `family` is a colour family: by default, whether it is
+    /// ColourEmojiFamily() (in any letter case).
+    virtual bool IsColourFamily(const QString& family) const;
+
 protected:
     virtual void ReportFamilies(const std::function<void(const QString&)>& onFamily) const = 0;
 };
 
 /// The family names that fontconfig knows for installed fonts: every name of
 /// each font that is tagged English or not tagged at all, and those tagged
-/// with `language` ("IPAゴシック" beside "IPAGothic" for "ja"), each
+/// with `language` ("IPAゴシック" beside "IPAGothic" for "ja"; by default
+/// the user's language, tarvel::UserLanguage()), each
 /// distinct name once, whole (never cut to a length), with none of Qt's
 /// invented aliases or "[Foundry]" suffixes. Reports nothing when fontconfig
 /// can't be initialised.
 class FontconfigFamilySource final : public FontFamilySource {
 public:
-    explicit FontconfigFamilySource(QString language = LocaleLanguage()) : language_(std::move(language)) {}
+    explicit FontconfigFamilySource(QString language = UserLanguageName()) : language_(std::move(language)) {}
 
     /// The family of the listed name, or, for a width or weight family that
     /// the font system knows only as a second name of a font ("DejaVu Sans
@@ -72,6 +76,10 @@ public:
     /// colour font by name. Looked up once per report of the families.
     QString ColourEmojiFamily() const override;
 
+    /// Whether `family` is the first family of any colour font
+    /// (fontconfig color=true), looked up with ColourEmojiFamily().
+    bool IsColourFamily(const QString& family) const override;
+
 protected:
     void ReportFamilies(const std::function<void(const QString&)>& onFamily) const override;
 
@@ -81,6 +89,7 @@ private:
     // families are reported.
     mutable QHash<QString, QFont> secondNames_;
     mutable std::optional<QString> colourFamily_;
+    mutable QStringList colourFamilies_;
 };
 
 /// A fixed list of families, reported as given (duplicates included), and a

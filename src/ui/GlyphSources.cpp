@@ -4,157 +4,301 @@
 #include <QGlyphRun>
 #include <QHash>
 #include <QRawFont>
-#include <QStringList>
 #include <QTextLayout>
 #include <algorithm>
 
 #include <unicode/utf16.h>
 
+#include "EmojiDrawing.h"
+#include "FontFamilies.h"
 #include "tarvel/CharNames.h"
 
 namespace tarvel::ui {
 
 namespace {
 
-QString CodePointName(char32_t value) { return QString::fromStdString(CodePointLabel(value)); }
-
-QString UnicodeName(char32_t value) { return QString::fromStdString(CharName(value)); }
-
-// The first `limit` code points of `text`, and in `remaining` how many were
-// left out.
-QList<char32_t> CodePointsUpTo(const QString& text, int limit, qsizetype* remaining) {
-    QList<char32_t> values;
-    qsizetype count = 0;
-    const char16_t* const units = reinterpret_cast<const char16_t*>(text.utf16());
-    for (qsizetype i = 0; i < text.size();) {
-        UChar32 value = 0;
-        U16_NEXT(units, i, text.size(), value);  // an unpaired surrogate stands for itself
-        if (count++ < limit) {
-            values.append(static_cast<char32_t>(value));
-        }
-    }
-    *remaining = std::max<qsizetype>(0, count - limit);
-    return values;
-}
+// Of a longer character only this much is laid out, named or listed: a run
+// of a million marks is one character.
+constexpr qsizetype kShapedUnits = 256;
+constexpr int kNamedCodePoints = 16;
+// How many drawn characters are remembered, at most, across tooltips.
+constexpr qsizetype kKnownCharacters = 4096;
 
 QString MoreLine(qsizetype remaining) {
     return QCoreApplication::translate("GlyphSources", "… and %1 more").arg(remaining);
 }
 
+std::u16string_view Units(QStringView text) {
+    return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
+}
+
+// The first `limit` characters of `text`; the walk stops there.
+QList<DrawnCharacter> CharactersUpTo(const QString& text, int limit) {
+    QList<DrawnCharacter> characters;
+    if (limit <= 0) {
+        return characters;
+    }
+    ForEachCharacter(Units(text), [&](std::u16string_view units, const Character& c) {
+        characters.append({QString::fromUtf16(units.data(), static_cast<qsizetype>(units.size())), c, {}, 0});
+        return characters.size() < limit;
+    });
+    return characters;
+}
+
+// How many of the text's `totals` characters `described` leaves out.
+qsizetype Remaining(const TextTotals& totals, const QList<DrawnCharacter>& described) {
+    return std::max<qsizetype>(0, static_cast<qsizetype>(totals.characters) - described.size());
+}
+
+// Calls `onCodePoint` for the code points of `units`, an unpaired surrogate
+// standing for itself, up to `limit` of them.
+template <typename F>
+void ForCodePoints(QStringView units, int limit, F&& onCodePoint) {
+    int seen = 0;
+    for (qsizetype i = 0; i < units.size() && seen < limit; ++seen) {
+        UChar32 value = 0;
+        U16_NEXT(units.utf16(), i, units.size(), value);
+        onCodePoint(static_cast<char32_t>(value));
+    }
+}
+
+QString CodePointsColumn(const DrawnCharacter& d) {
+    QStringList labels;
+    ForCodePoints(d.text, kNamedCodePoints,
+                  [&labels](char32_t value) { labels.append(QString::fromStdString(CodePointLabel(value))); });
+    if (d.character.codePoints > static_cast<std::size_t>(kNamedCodePoints)) {
+        labels.append(QStringLiteral("… (%1)").arg(d.character.codePoints));
+    }
+    return labels.join(u' ');
+}
+
+QString NameColumn(const DrawnCharacter& d, std::string_view language) {
+    if (d.character.codePoints != 1) {
+        return SpokenName(d.text, language);
+    }
+    char32_t value = 0;
+    ForCodePoints(d.text, 1, [&value](char32_t v) { value = v; });
+    const QString unicode = QString::fromStdString(CharName(value));
+    const QString cldr = QString::fromStdString(EmojiName(Units(d.text), language));
+    return cldr.isEmpty() || cldr.compare(unicode, Qt::CaseInsensitive) == 0 ? unicode
+                                                                             : unicode + QStringLiteral(" · ") + cldr;
+}
+
 }  // namespace
 
-QList<DrawnCodePoint> DrawnCodePoints(const QString& text, const QFont& font, int limit, qsizetype* remaining) {
-    qsizetype left = 0;
-    const QList<char32_t> values = CodePointsUpTo(text, limit, &left);
+QList<DrawnCharacter> DrawnCharacters(const QString& text, const QFont& font, const FontFamilySource& fonts, int limit,
+                                      qsizetype* remaining) {
+    QList<DrawnCharacter> drawn = CharactersUpTo(text, limit);
     if (remaining != nullptr) {
-        *remaining = left;
+        *remaining = Remaining(CountText(Units(text)), drawn);
     }
-    QList<DrawnCodePoint> drawn;
-    if (values.isEmpty()) {
+    if (drawn.isEmpty()) {
         return drawn;
     }
-    // Each distinct code point is shaped once, apart from the others: laying
-    // out a colour emoji makes FreeType decode its PNG bitmap every time, and
-    // Qt picks a font for each character on its own anyway. A space between
-    // them keeps a mark or a selector from joining its neighbour.
-    QHash<char32_t, QString> families;
-    QList<char32_t> distinct;
-    for (const char32_t value : values) {
-        if (!families.contains(value)) {
-            families.insert(value, QString());
-            distinct.append(value);
-        }
+    // Each distinct character is shaped once, apart from the others, and
+    // remembered for the next tooltip: Qt 6.4 keeps no metrics of a colour
+    // glyph drawn by a font that merges no other (as the field's sequences
+    // are), so FreeType decodes its bitmap again at every layout. A space
+    // between them keeps a mark from joining its neighbour.
+    const CharacterFonts characterFonts = FieldCharacterFonts(font, fonts);
+    const QString fontKey = font.families().join(u',') + u'|' + font.key() + u'|' + characterFonts.colour + u'|' +
+                            (characterFonts.chosenIsColour ? u'c' : u'-') + u'|';
+    static QHash<QString, std::pair<QStringList, int>> known;
+    if (known.size() > kKnownCharacters) {
+        known.clear();
     }
+    QHash<QString, qsizetype> starts;
     QString sample;
-    QList<qsizetype> starts;
-    for (const char32_t value : distinct) {
-        if (!sample.isEmpty()) {
-            sample += u' ';
+    for (const DrawnCharacter& d : drawn) {
+        const QString shaped = d.text.left(kShapedUnits);
+        if (!starts.contains(shaped) && !known.contains(fontKey + shaped)) {
+            if (!sample.isEmpty()) {
+                sample += u' ';
+            }
+            starts.insert(shaped, sample.size());
+            sample += shaped;
         }
-        starts.append(sample.size());
-        sample += QString::fromUcs4(&value, 1);
     }
-    QTextLayout layout(sample, font);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    if (line.isValid()) {
-        line.setLineWidth(1e9);
+    if (!sample.isEmpty()) {
+        QTextLayout layout(sample, font);
+        layout.setFormats(CharacterFormats(sample, characterFonts));
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        if (line.isValid()) {
+            line.setNumColumns(static_cast<int>(sample.size()));
+        }
+        layout.endLayout();
+        for (auto start = starts.cbegin(); start != starts.cend(); ++start) {
+            std::pair<QStringList, int> result{{}, 0};
+            for (const QGlyphRun& run :
+                 layout.glyphRuns(static_cast<int>(start.value()), static_cast<int>(start.key().size()))) {
+                const QString family = run.rawFont().familyName();
+                if (!result.first.contains(family)) {
+                    result.first.append(family);
+                }
+                result.second += static_cast<int>(run.glyphIndexes().size());
+            }
+            known.insert(fontKey + start.key(), result);
+        }
     }
-    layout.endLayout();
-    for (qsizetype i = 0; i < distinct.size(); ++i) {
-        const int length = distinct[i] > 0xFFFF ? 2 : 1;
-        const QList<QGlyphRun> runs = layout.glyphRuns(static_cast<int>(starts[i]), length);
-        families[distinct[i]] = runs.isEmpty() ? QString() : runs.front().rawFont().familyName();
-    }
-    for (const char32_t value : values) {
-        drawn.append({value, families.value(value)});
+    for (DrawnCharacter& d : drawn) {
+        const auto& result = known[fontKey + d.text.left(kShapedUnits)];
+        d.families = result.first;
+        d.glyphs = result.second;
     }
     return drawn;
 }
 
-QString CodePointNames(const QString& text, int limit) {
-    qsizetype left = 0;
-    QStringList names;
-    for (const char32_t value : CodePointsUpTo(text, limit, &left)) {
-        names.append(UnicodeName(value));
+QString SpokenName(QStringView character, std::string_view language) {
+    qsizetype end = 0;
+    int count = 0;
+    for (; end < character.size() && count < kNamedCodePoints; ++count) {
+        U16_FWD_1(character.utf16(), end, character.size());
     }
-    if (left > 0) {
-        names.append(MoreLine(left));
+    if (end == character.size()) {
+        return QString::fromStdString(CharacterName(Units(character), language));
     }
-    return names.join(QStringLiteral(", "));
+    return QString::fromStdString(CharacterName(Units(character.left(end)), language)) + QStringLiteral(" + …");
 }
 
-QString GlyphSourceToolTip(const QString& text, const QFont& font, bool familyChosen) {
-    qsizetype remaining = 0;
-    const QList<DrawnCodePoint> drawn = DrawnCodePoints(text, font, kDescribedCodePoints, &remaining);
-    if (drawn.isEmpty()) {
+QString TotalsLine(const TextTotals& totals) {
+    return QCoreApplication::translate("GlyphSources",
+                                       "characters: %1 · code points: %2 · UTF-16 units: %3 · UTF-8 bytes: %4")
+        .arg(totals.characters)
+        .arg(totals.codePoints)
+        .arg(totals.units)
+        .arg(totals.utf8Bytes);
+}
+
+QString SpokenCharacters(const QString& text, std::string_view language, int limit) {
+    if (text.isEmpty()) {
         return {};
     }
-    const QString asked = font.family();
-    struct Row {
-        QString code;
-        QString name;
-        QString family;
-        bool marked;
-    };
-    QList<Row> rows;
-    qsizetype codeWidth = 0;
-    qsizetype nameWidth = 0;
-    bool marked = false;
-    for (const DrawnCodePoint& d : drawn) {
-        Row row{CodePointName(d.value), UnicodeName(d.value),
-                d.family.isEmpty() ? QCoreApplication::translate("GlyphSources", "(no glyph)") : d.family,
-                d.family.compare(asked, Qt::CaseInsensitive) != 0};
-        codeWidth = std::max(codeWidth, row.code.size());
-        nameWidth = std::max(nameWidth, row.name.size());
-        marked = marked || row.marked;
-        rows.append(std::move(row));
+    const TextTotals totals = CountText(Units(text));
+    const QList<DrawnCharacter> described = CharactersUpTo(text, limit);
+    QStringList names;
+    for (const DrawnCharacter& d : described) {
+        names.append(SpokenName(d.text, language));
     }
-    QStringList lines;
-    for (const Row& row : rows) {
-        QString line = row.code.leftJustified(codeWidth) + QStringLiteral("  ") + row.name.leftJustified(nameWidth) +
-                       QStringLiteral("  ") + row.family;
-        if (row.marked) {
-            line += QStringLiteral("  *");
-        }
-        lines.append(line);
+    if (const qsizetype remaining = Remaining(totals, described); remaining > 0) {
+        names.append(MoreLine(remaining));
+    }
+    return names.join(QStringLiteral(", ")) + QStringLiteral(". ") + TotalsLine(totals);
+}
+
+ToolTip GlyphSourceToolTipRows(const QString& text, const QFont& font, const FontFamilySource& fonts, bool familyChosen,
+                               std::string_view language) {
+    ToolTip tip;
+    const QList<DrawnCharacter> drawn = DrawnCharacters(text, font, fonts, kDescribedCharacters, nullptr);
+    if (drawn.isEmpty()) {
+        return tip;
+    }
+    const TextTotals totals = CountText(Units(text));
+    const qsizetype remaining = Remaining(totals, drawn);
+    const QString asked = font.family();
+    bool substituted = false;
+    bool pieces = false;
+    for (const DrawnCharacter& d : drawn) {
+        ToolTipRow row;
+        row.character = d.text;
+        row.name = NameColumn(d, language);
+        row.codePoints = CodePointsColumn(d);
+        row.drawnBy = d.families.isEmpty()
+                          ? QCoreApplication::translate("GlyphSources", "(no glyph)")
+                          : d.families.join(QStringLiteral(" + ")) + QStringLiteral(" ×%1").arg(d.glyphs);
+        row.substituted = std::any_of(d.families.cbegin(), d.families.cend(), [&asked](const QString& family) {
+            return family.compare(asked, Qt::CaseInsensitive) != 0;
+        });
+        const bool emoji = d.character.rgiEmoji || d.character.emojiSequence;
+        row.pieces = emoji && d.glyphs > 1;
+        substituted = substituted || row.substituted;
+        pieces = pieces || row.pieces;
+        tip.rows.append(std::move(row));
     }
     if (remaining > 0) {
-        lines.append(MoreLine(remaining));
+        tip.more = MoreLine(remaining);
     }
-    if (marked) {
-        lines.append(
+    tip.totals = TotalsLine(totals);
+    if (substituted) {
+        tip.legend.append(
             familyChosen
                 ? QCoreApplication::translate("GlyphSources", "* drawn in place of the chosen family \"%1\"").arg(asked)
                 : QCoreApplication::translate("GlyphSources", "* no family is chosen; the field asks for \"%1\"")
                       .arg(asked));
     }
+    if (pieces) {
+        tip.legend.append(
+            QCoreApplication::translate("GlyphSources", "! an emoji that came out in more than one glyph"));
+    }
+    return tip;
+}
+
+QString GlyphSourceToolTip(const QString& text, const QFont& font, const FontFamilySource& fonts, bool familyChosen,
+                           std::string_view language) {
+    const ToolTip tip = GlyphSourceToolTipRows(text, font, fonts, familyChosen, language);
+    if (tip.rows.isEmpty()) {
+        return {};
+    }
+    qsizetype widths[3] = {0, 0, 0};
+    for (const ToolTipRow& row : tip.rows) {
+        widths[0] = std::max(widths[0], row.character.size());
+        widths[1] = std::max(widths[1], row.name.size());
+        widths[2] = std::max(widths[2], row.codePoints.size());
+    }
+    QStringList lines;
+    for (const ToolTipRow& row : tip.rows) {
+        QString line = row.character.leftJustified(widths[0]) + QStringLiteral("  ") +
+                       row.name.leftJustified(widths[1]) + QStringLiteral("  ") +
+                       row.codePoints.leftJustified(widths[2]) + QStringLiteral("  ") + row.drawnBy;
+        if (row.substituted) {
+            line += QStringLiteral("  *");
+        }
+        if (row.pieces) {
+            line += QStringLiteral("  !");
+        }
+        lines.append(line);
+    }
+    if (!tip.more.isEmpty()) {
+        lines.append(tip.more);
+    }
+    lines.append(tip.totals);
+    lines.append(tip.legend);
     return lines.join(u'\n');
 }
 
-QString GlyphSourceToolTipMarkup(const QString& text, const QFont& font, bool familyChosen) {
-    const QString tip = GlyphSourceToolTip(text, font, familyChosen);
-    return tip.isEmpty() ? tip : QStringLiteral("<pre>") + tip.toHtmlEscaped() + QStringLiteral("</pre>");
+QString GlyphSourceToolTipMarkup(const QString& text, const QFont& font, const FontFamilySource& fonts,
+                                 bool familyChosen, std::string_view language) {
+    const ToolTip tip = GlyphSourceToolTipRows(text, font, fonts, familyChosen, language);
+    if (tip.rows.isEmpty()) {
+        return {};
+    }
+    // Rows and lines are never wrapped: a tooltip would break them at its width.
+    QString html = QStringLiteral("<table cellspacing=\"0\" cellpadding=\"2\">");
+    for (const ToolTipRow& row : tip.rows) {
+        QString marks;
+        if (row.substituted) {
+            marks += u'*';
+        }
+        if (row.pieces) {
+            marks += u'!';
+        }
+        html += QStringLiteral(
+                    "<tr style=\"white-space:pre\"><td>%1</td><td style=\"padding-right:12px\">%2</td>"
+                    "<td style=\"padding-right:12px\"><tt>%3</tt></td><td>%4</td><td>%5</td></tr>")
+                    .arg(row.character.toHtmlEscaped(), row.name.toHtmlEscaped(), row.codePoints.toHtmlEscaped(),
+                         row.drawnBy.toHtmlEscaped(), marks);
+    }
+    html += QStringLiteral("</table>");
+    QStringList lines;
+    if (!tip.more.isEmpty()) {
+        lines.append(tip.more);
+    }
+    lines.append(tip.totals);
+    lines.append(tip.legend);
+    for (const QString& line : lines) {
+        html += QStringLiteral("<p style=\"white-space:pre\">") + line.toHtmlEscaped() + QStringLiteral("</p>");
+    }
+    return html;
 }
 
 }  // namespace tarvel::ui

@@ -1,44 +1,87 @@
-// Which font really draws each character: Qt's shaping often takes glyphs
-// from a fallback family (colour emoji above all) instead of the chosen one.
+// What a display field shows, character by character: the names people say,
+// the code points, and which font really drew each character (Qt's shaping
+// often takes glyphs from a fallback family instead of the chosen one).
 #pragma once
 
 #include <QFont>
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <string_view>
+
+#include "tarvel/Characters.h"
 
 namespace tarvel::ui {
 
-/// At most this many code points are described; the rest are counted.
-inline constexpr int kDescribedCodePoints = 64;
+class FontFamilySource;
 
-/// One code point of a text and the family whose glyph Qt drew for it.
-struct DrawnCodePoint {
-    char32_t value = 0;  // an unpaired surrogate stands for itself
-    QString family;      // empty when no glyph run covered it
+/// At most this many characters are described; the rest are counted.
+inline constexpr int kDescribedCharacters = 64;
+
+/// One character of a text and how a display field drew it.
+struct DrawnCharacter {
+    QString text;          ///< its units
+    Character character;   ///< its offset, units, code points and emoji kind
+    QStringList families;  ///< the families whose glyphs drew it, each once, in order
+    int glyphs = 0;        ///< how many glyphs; 0 when no glyph run covered it
 };
 
-/// The first `limit` code points of `text` with the family of the glyph run
-/// that draws each in `font`, from QTextLayout's shaping. `remaining`
-/// receives the number of code points left out. Lays out only that prefix.
-QList<DrawnCodePoint> DrawnCodePoints(const QString& text, const QFont& font, int limit, qsizetype* remaining);
+/// The first `limit` characters of `text` as a field of font `font` draws
+/// them with the fonts of `fonts`, each shaped once with the field's own
+/// per-character formats (CharacterFormats). `remaining` (when not null)
+/// receives the number of characters left out. Lays out only that prefix,
+/// and of a character longer than 256 units only its first 256.
+QList<DrawnCharacter> DrawnCharacters(const QString& text, const QFont& font, const FontFamilySource& fonts, int limit,
+                                      qsizetype* remaining);
 
-/// The Unicode names of the first `limit` code points, "WOMENS SYMBOL, NO
-/// ENTRY SIGN", then "… and N more" when some were left out. Empty for an
-/// empty text.
-QString CodePointNames(const QString& text, int limit = kDescribedCodePoints);
+/// The name a screen reader says for one character, in `language`:
+/// CharacterName's, and of a character of more than 16 code points (a long
+/// run of marks) the names of the first 16, then " + …".
+QString SpokenName(QStringView character, std::string_view language);
 
-/// The plain-text tooltip for a display field: one line per code point,
-/// "U+1F6BA  WOMENS SYMBOL  Noto Color Emoji", in columns padded for 4- to
-/// 6-digit code points, marked with "*" where the family that drew it is not
-/// the one `font` asks for, "… and N more" past the first
-/// kDescribedCodePoints, and, when any line is marked, a legend: the family
-/// the user chose (`familyChosen`), or that none is chosen and which family
-/// the field asks for. Empty for an empty text.
-QString GlyphSourceToolTip(const QString& text, const QFont& font, bool familyChosen);
+/// "characters: 3 · code points: 6 · UTF-16 units: 12 · UTF-8 bytes: 22",
+/// translated.
+QString TotalsLine(const TextTotals& totals);
 
-/// GlyphSourceToolTip as the rich text that QToolTip shows: the plain text
-/// escaped and preformatted, in a fixed-pitch font, so that the columns line
-/// up. Empty for an empty text.
-QString GlyphSourceToolTipMarkup(const QString& text, const QFont& font, bool familyChosen);
+/// What a screen reader should say of a display field's text: the spoken
+/// names of its first `limit` characters, joined with ", ", "… and N more"
+/// when some were left out, then the totals. Empty for an empty text.
+QString SpokenCharacters(const QString& text, std::string_view language, int limit = kDescribedCharacters);
+
+/// One row of the display field's tooltip.
+struct ToolTipRow {
+    QString character;   ///< the character itself
+    QString name;        ///< a sequence's name; a code point's Unicode name, then " · " CLDR's when it differs
+    QString codePoints;  ///< "U+1F469 U+1F3FD U+200D U+1F4BB"; past 16, "… (N)"
+    QString drawnBy;     ///< "Noto Color Emoji ×1", "DejaVu Sans + Noto Color Emoji ×2", "(no glyph)"
+    bool substituted;    ///< drawn, at least in part, by a family other than the one the field asks for
+    bool pieces;         ///< an emoji that still came out in more than one glyph
+};
+
+/// The tooltip of a display field of font `font` over the fonts of `fonts`,
+/// naming in `language`.
+struct ToolTip {
+    QList<ToolTipRow> rows;  ///< the first kDescribedCharacters characters
+    QString more;            ///< "… and N more", or empty
+    QString totals;          ///< TotalsLine of the whole text
+    QStringList legend;      ///< what the marks "*" and "!" of the rows mean, for the marks used
+};
+ToolTip GlyphSourceToolTipRows(const QString& text, const QFont& font, const FontFamilySource& fonts, bool familyChosen,
+                               std::string_view language = {});
+
+/// The tooltip as plain text: one line per row, its columns padded, marked
+/// "*" where the family that drew it is not the one `font` asks for and "!"
+/// for an emoji in more than one glyph; then "… and N more", the totals and,
+/// for the marks used, a legend: the family the user chose
+/// (`familyChosen`), or that none is chosen and which family the field asks
+/// for. Empty for an empty text.
+QString GlyphSourceToolTip(const QString& text, const QFont& font, const FontFamilySource& fonts, bool familyChosen,
+                           std::string_view language = {});
+
+/// The tooltip as the rich text that QToolTip shows: a table of the rows,
+/// every text escaped, then the same lines as GlyphSourceToolTip. Empty for
+/// an empty text.
+QString GlyphSourceToolTipMarkup(const QString& text, const QFont& font, const FontFamilySource& fonts,
+                                 bool familyChosen, std::string_view language = {});
 
 }  // namespace tarvel::ui

@@ -11,10 +11,12 @@
 #include <limits>
 
 #include "CopyAsMenu.h"
+#include "EmojiDrawing.h"
 #include "ErrorPresentation.h"
 #include "FontFamilies.h"
 #include "GlyphSources.h"
 #include "Placement.h"
+#include "tarvel/Characters.h"
 #include "tarvel/CodePointList.h"
 #include "tarvel/Messages.h"
 
@@ -94,6 +96,8 @@ TForm1::TForm1(const FontFamilySource& fonts, TypeAhead::Clock clock, QWidget* p
     Edit1 = MakeEdit(this, "Edit1", courier, QRect(9, 39, 316, 22));
     Edit2 = MakeEdit(this, "Edit2", PixelFont(QStringLiteral("Tahoma"), 40), QRect(9, 68, 316, 54));
     Edit3 = MakeEdit(this, "Edit3", courier, QRect(9, 128, 316, 22));
+    // Emoji sequences whole and in colour, whatever the family.
+    drawing_ = new EmojiDrawing(Edit2, fonts_);
 
     setTabOrder(Button1, Edit1);
     setTabOrder(Edit1, Edit2);
@@ -105,7 +109,7 @@ TForm1::TForm1(const FontFamilySource& fonts, TypeAhead::Clock clock, QWidget* p
     CentreAtFirstShow(*this);
     Button1->installEventFilter(this);
     Edit2->installEventFilter(this);
-    connect(Edit2, &QLineEdit::textChanged, this, [this] { DescribeEdit2(); });
+    connect(Edit2, &QLineEdit::textChanged, this, [this] { RunHandler(this, [this] { DescribeEdit2(); }); });
     // Paste to inspect: whatever the user puts into Edit2 is listed at once.
     // textEdited comes only from the user's edits, never from setText, so
     // Button1Click keeps its own order of effects.
@@ -138,8 +142,8 @@ void TForm1::DescribeControls() {
 }
 
 void TForm1::DescribeEdit2() {
-    // A screen reader can't describe an emoji image; name the code points.
-    const QString names = CodePointNames(Edit2->text());
+    // A screen reader can't describe an emoji image; name the characters.
+    const QString names = SpokenCharacters(Edit2->text(), UserLanguage());
     const QString what = tr("The characters of the list, drawn large in the chosen font");
     Edit2->setAccessibleDescription(names.isEmpty() ? what : what + QStringLiteral(": ") + names);
 }
@@ -156,7 +160,11 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     }
     if (watched == Edit2 && event->type() == QEvent::ToolTip) {
         // Worked out only now, when the pointer rests on the field.
-        const QString tip = GlyphSourceToolTipMarkup(Edit2->text(), Edit2->font(), ComboBox1->currentIndex() >= 0);
+        QString tip;
+        RunHandler(this, [this, &tip] {
+            tip = GlyphSourceToolTipMarkup(Edit2->text(), Edit2->font(), fonts_, ComboBox1->currentIndex() >= 0,
+                                           UserLanguage());
+        });
         if (tip.isEmpty()) {
             QToolTip::hideText();
         } else {
@@ -170,6 +178,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 void TForm1::SetFaceName(const QString& faceName) {
     if (!faceName.isEmpty()) {  // an empty face name changes nothing
         Edit2->setFont(fonts_.FieldFont(faceName, Edit2->font()));
+        drawing_->Refresh();
     }
 }
 
@@ -190,7 +199,7 @@ void TForm1::Button1Click() {
     const BusyCursor busy;
     Edit2->setText(QString());
     const std::u16string text = CodePointListToText(Edit1->text().toStdU16String());
-    Edit2->setText(QString::fromStdU16String(text));
+    drawing_->SetText(QString::fromStdU16String(text));
     ListEdit2();
 }
 

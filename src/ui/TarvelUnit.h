@@ -11,6 +11,7 @@ class QPushButton;
 
 namespace tarvel::ui {
 
+class EmojiDrawing;
 class FontFamilySource;
 
 /// The one window, laid out in fixed pixels. Every control carries its design
@@ -58,6 +59,7 @@ private:
     void DescribeEdit2();
 
     const FontFamilySource& fonts_;
+    EmojiDrawing* drawing_ = nullptr;  // owned by Edit2
 };
 
 }  // namespace tarvel::ui

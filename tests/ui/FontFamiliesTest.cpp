@@ -44,6 +44,35 @@ TEST(FontconfigFamilySource, ListsEveryNameOfEveryFontInEnglishAndTheUsersLangua
     }
 }
 
+TEST(UserLanguageName, LanguageFirstThenTheLocaleVariables) {
+    const struct {
+        const char* language;
+        const char* all;
+        const char* messages;
+        const char* lang;
+        const char* expected;
+    } cases[] = {
+        {"", "", "", "ja_JP.UTF-8", "ja"},
+        {"ja", "", "", "en_US.UTF-8", "ja"},
+        {"ja:en", "", "", "en_US.UTF-8", "ja"},
+        {"", "", "de_DE@euro", "ja_JP.UTF-8", "de"},
+        {"ja", "C", "", "en_US.UTF-8", ""},
+        {"ja", "", "", "", ""},
+        {"", "", "", "POSIX", ""},
+        {"", "pt_BR", "", "", "pt"},
+    };
+    const char* const variables[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
+    const EnvironmentGuard keep({"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.language << "|" << c.all << "|" << c.messages << "|" << c.lang);
+        const char* const values[] = {c.language, c.all, c.messages, c.lang};
+        for (int i = 0; i < 4; ++i) {
+            qputenv(variables[i], values[i]);
+        }
+        EXPECT_EQ(UserLanguageName(), QString::fromLatin1(c.expected));
+    }
+}
+
 TEST(FontconfigFamilySource, NamesTheFaceOfAWeightFamily) {
     const FontconfigFamilySource source(u"en"_s);
     (void)Reported(source);
@@ -82,28 +111,6 @@ TEST(FamilySource, FieldFontTakesTheFaceAndTheColourFamilyBehindAnInstalledOne) 
         const QFont font = source.FieldFont(c.chosen, field);
         EXPECT_EQ(font.families(), c.families);
         EXPECT_EQ(font.pixelSize(), 40);
-    }
-}
-
-TEST(LocaleLanguage, IsTheLanguageOfTheFirstLocaleVariableSet) {
-    const struct {
-        const char* all;
-        const char* messages;
-        const char* lang;
-        const char* language;
-    } cases[] = {
-        {"", "", "ja_JP.UTF-8", "ja"}, {"", "de_DE@euro", "ja_JP.UTF-8", "de"},
-        {"C", "de_DE", "ja_JP", ""},   {"", "", "C.UTF-8", ""},
-        {"", "", "POSIX", ""},         {"", "", "", ""},
-        {"pt_BR", "", "", "pt"},
-    };
-    const EnvironmentGuard keep({"LC_ALL", "LC_MESSAGES", "LANG"});
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.all << "|" << c.messages << "|" << c.lang);
-        qputenv("LC_ALL", c.all);
-        qputenv("LC_MESSAGES", c.messages);
-        qputenv("LANG", c.lang);
-        EXPECT_EQ(LocaleLanguage(), QString::fromLatin1(c.language));
     }
 }
 

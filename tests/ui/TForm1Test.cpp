@@ -358,12 +358,12 @@ TEST(TForm1, CharactersTheChosenFamilyLacksComeInColour) {
         Choose(form, family);
         form.Edit2->setText(grinning);
         // DejaVu Sans has a black-and-white U+1F600 that fontconfig would pick.
-        const QList<DrawnCodePoint> drawn = DrawnCodePoints(grinning, form.Edit2->font(), 1, nullptr);
+        const QList<DrawnCharacter> drawn = DrawnCharacters(grinning, form.Edit2->font(), fonts, 1, nullptr);
         ASSERT_EQ(drawn.size(), 1);
-        EXPECT_EQ(drawn[0].family, u"Noto Color Emoji"_s);
+        EXPECT_EQ(drawn[0].families, QStringList{u"Noto Color Emoji"_s});
         EXPECT_GT(ColouredPixels(form.Edit2->grab().toImage()), 200);
         // The family's own glyphs still win.
-        EXPECT_EQ(DrawnCodePoints(u"A"_s, form.Edit2->font(), 1, nullptr).front().family, family);
+        EXPECT_EQ(DrawnCharacters(u"A"_s, form.Edit2->font(), fonts, 1, nullptr).front().families, QStringList{family});
     }
 }
 
@@ -437,12 +437,14 @@ TEST(TForm1, Edit2ToolTipShowsOnlyWhenThePointerRestsOnText) {
     QHelpEvent rest(QEvent::ToolTip, QPoint(5, 5), w.form.Edit2->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(w.form.Edit2, &rest);
     EXPECT_TRUE(QToolTip::isVisible());
-    QTextDocument shown;  // the tooltip carries the plain text escaped, as rich text
+    QTextDocument shown;  // the tooltip is rich text: a table of the characters
     shown.setHtml(QToolTip::text());
-    EXPECT_TRUE(shown.toPlainText().contains(u"U+1F6BA  WOMENS SYMBOL                     Noto Color Emoji  *"_s))
-        << QToolTip::text().toStdString();
+    const QString plain = shown.toPlainText();
+    EXPECT_TRUE(plain.contains(u"WOMENS SYMBOL · women’s room"_s)) << QToolTip::text().toStdString();
+    EXPECT_TRUE(plain.contains(u"U+1F6BA"_s));
+    EXPECT_TRUE(plain.contains(u"characters: 3 · code points: 3 · UTF-16 units: 6 · UTF-8 bytes: 12"_s));
     // Nothing is selected in the chooser: the legend does not call Tahoma chosen.
-    EXPECT_TRUE(shown.toPlainText().endsWith(u"* no family is chosen; the field asks for \"Tahoma\""_s));
+    EXPECT_TRUE(plain.endsWith(u"* no family is chosen; the field asks for \"Tahoma\""_s)) << plain.toStdString();
     QToolTip::hideText();
     // The field itself is untouched.
     EXPECT_EQ(w.form.Edit2->text(), QString::fromUcs4(U"\U0001F6BA\U0001F6AB\U0001F52F"));
@@ -470,16 +472,20 @@ TEST(TForm1, EveryControlSaysWhatItHoldsToScreenReaders) {
     }
     EXPECT_EQ(w.form.Button1->text(), u"Button1"_s);  // captions stay as designed
 
-    // The characters are described by their names, the design text too.
+    // The characters are described by the names people say, the design text
+    // too, then counted.
     EXPECT_TRUE(text(w.form.Edit2, QAccessible::Description)
                     .endsWith(u": LATIN CAPITAL LETTER E, LATIN SMALL LETTER D, "
                               u"LATIN SMALL LETTER I, LATIN SMALL LETTER T, "
-                              u"DIGIT TWO"_s));
+                              u"DIGIT TWO. characters: 5 · code points: 5 · UTF-16 units: 5 · UTF-8 bytes: 5"_s))
+        << text(w.form.Edit2, QAccessible::Description).toStdString();
     w.form.Button1->click();
     EXPECT_TRUE(text(w.form.Edit2, QAccessible::Description)
-                    .endsWith(u": WOMENS SYMBOL, NO ENTRY SIGN, SIX POINTED STAR WITH MIDDLE DOT"_s));
-    w.form.Edit2->setText(QString::fromUcs4(U"\U0001F6BA").repeated(70));
-    EXPECT_TRUE(text(w.form.Edit2, QAccessible::Description).endsWith(u"WOMENS SYMBOL, … and 6 more"_s));
+                    .endsWith(u": women’s room, prohibited, dotted six-pointed star. "
+                              u"characters: 3 · code points: 3 · UTF-16 units: 6 · UTF-8 bytes: 12"_s))
+        << text(w.form.Edit2, QAccessible::Description).toStdString();
+    w.form.Edit2->setText(QString::fromUcs4(U"\U0001F1EF\U0001F1F5").repeated(70));
+    EXPECT_TRUE(text(w.form.Edit2, QAccessible::Description).contains(u"flag: Japan, … and 6 more. characters: 70"_s));
 
     // The window itself is a frame, as main windows are.
     QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&w.form);

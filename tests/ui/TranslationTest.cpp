@@ -1,8 +1,10 @@
-// The window speaks the user's language: run once under LANG=ja_JP.UTF-8 and
-// once under LANG=C (TARVEL_EXPECT_LANGUAGE says which). Its own process,
+// The window speaks the user's language: run under LANG=ja_JP.UTF-8, LANG=C,
+// and LANGUAGE=ja with LANG=en_US.UTF-8 or LANG=C (TARVEL_EXPECT_LANGUAGE
+// says which language each run expects). Its own process,
 // since the translations are installed as the application starts.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -25,6 +27,24 @@ TEST(Translation, TheProgramsOwnTextsFollowTheLocale) {
     EXPECT_EQ(form.Edit2->accessibleName(), Japanese() ? u"文字"_s : u"Characters"_s);
     EXPECT_EQ(form.Button1->text(), u"Button1"_s);  // the design captions stay
     EXPECT_EQ(form.windowTitle(), u"Form1"_s);
+}
+
+TEST(Translation, TheChoosersFamilyNamesFollowTheSameLanguage) {
+    // The fixture's IPA Gothic has Japanese second names.
+    const FontconfigFamilySource fonts;
+    TForm1 form(fonts);
+    EXPECT_EQ(form.ComboBox1->findText(u"IPAゴシック"_s) >= 0, Japanese());
+    EXPECT_GE(form.ComboBox1->findText(u"IPAGothic"_s), 0);
+}
+
+TEST(Translation, TheCharacterNamesFollowTheSameLanguage) {
+    const FixedFamilySource fonts({});
+    TForm1 form(fonts);
+    form.Edit2->setText(u"\U0001F1EF\U0001F1F5"_s);
+    EXPECT_TRUE(form.Edit2->accessibleDescription().endsWith(
+        Japanese() ? u": 旗: 日本. 文字: 1 · コードポイント: 2 · UTF-16 コードユニット: 4 · UTF-8 バイト: 8"_s
+                   : u": flag: Japan. characters: 1 · code points: 2 · UTF-16 units: 4 · UTF-8 bytes: 8"_s))
+        << form.Edit2->accessibleDescription().toStdString();
 }
 
 TEST(Translation, QtsOwnTextsFollowTheLocaleToo) {

@@ -1,0 +1,146 @@
+// Drawing emoji sequences whole, offscreen: Button1 with ZWJ sequences
+// against a bare QLineEdit given the same text and families, and the Edit2
+// tooltip for 64 characters.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <limits>
+
+#include "Application.h"
+#include "FontFamilies.h"
+#include "GlyphSources.h"
+#include "TarvelUnit.h"
+
+namespace {
+
+// ZWJ sequences of two to seven code points, in turn.
+const char32_t* const kSequences[] = {
+    U"\U0001F469\U0001F3FD\u200D\U0001F4BB",                              // woman technologist: medium skin tone
+    U"\u2764\uFE0F\u200D\U0001F525",                                      // heart on fire
+    U"\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466",        // family: man, woman, girl, boy
+    U"\U0001F3F3\uFE0F\u200D\U0001F308",                                  // rainbow flag
+    U"\U0001F9D1\U0001F3FF\u200D\u2764\uFE0F\u200D\U0001F9D1\U0001F3FB",  // couple with heart
+    U"\U0001F415\u200D\U0001F9BA",                                        // service dog
+};
+
+QString Sequences(std::int64_t n) {
+    QString text;
+    for (std::int64_t i = 0; i < n; ++i) {
+        text += QString::fromUcs4(kSequences[i % std::size(kSequences)]);
+    }
+    return text;
+}
+
+// 64 different ZWJ sequences: man or woman, five skin tones, twelve trades.
+QString DistinctSequences() {
+    static constexpr char32_t kTrades[] = {0x1F4BB, 0x1F52C, 0x1F3A8, 0x1F680, 0x1F692, 0x1F33E,
+                                           0x1F373, 0x1F393, 0x1F3A4, 0x1F3EB, 0x1F3ED, 0x1F527};
+    QString text;
+    int count = 0;
+    for (const char32_t person : {U'\U0001F469', U'\U0001F468'}) {
+        for (const char32_t trade : kTrades) {
+            for (char32_t tone = 0x1F3FB; tone <= 0x1F3FF && count < 64; ++tone, ++count) {
+                const char32_t sequence[] = {person, tone, 0x200D, trade};
+                text += QString::fromUcs4(sequence, 4);
+            }
+        }
+    }
+    return text;
+}
+
+QString List(const QString& text) {
+    QString list;
+    for (const char32_t value : text.toUcs4()) {
+        list += QStringLiteral("#$") + QString::number(value, 16);
+    }
+    return list;
+}
+
+const QString kChosen = QStringLiteral("DejaVu Sans");
+
+QString ColourFamily() { return tarvel::ui::FontconfigFamilySource().ColourEmojiFamily(); }
+
+// The whole handler (Edit2 drawn by character, the read-back and Edit3's
+// listing), then painting Edit2.
+void BM_Button1ZwjSequences(benchmark::State& state) {
+    const tarvel::ui::FixedFamilySource fonts({kChosen}, ColourFamily());
+    tarvel::ui::TForm1 form(fonts);
+    form.show();
+    form.ComboBox1->setCurrentIndex(0);
+    form.ComboBox1Click();
+    const QString text = Sequences(state.range(0));
+    form.Edit1->setText(List(text));
+    for (auto _ : state) {
+        form.Button1Click();
+        form.Edit2->repaint();
+    }
+    if (form.Edit2->text() != text) {
+        state.SkipWithError("Edit2 does not hold the whole text");
+    }
+}
+
+// What any program pays to show the same text in a QLineEdit of the same
+// families, size and font, and to paint it.
+void BM_BareLineEditZwjSequences(benchmark::State& state) {
+    QFont font;
+    font.setFamilies({kChosen, ColourFamily()});
+    font.setPixelSize(40);
+    QLineEdit edit;
+    edit.setFont(font);
+    edit.setMaxLength(std::numeric_limits<int>::max());
+    edit.resize(316, 54);
+    edit.show();
+    const QString text = Sequences(state.range(0));
+    for (auto _ : state) {
+        edit.setText(QString());
+        edit.setText(text);
+        edit.repaint();
+    }
+}
+
+// The Edit2 tooltip as it is built when the pointer rests on the field: 64
+// ZWJ sequences, six repeated or 64 different ones, in English. What each
+// character was drawn with is remembered for the next tooltip, so the first
+// iteration is the first tooltip; BM_FirstToolTip64 alone in a fresh
+// process times just that one.
+void ToolTip64(benchmark::State& state, bool distinct) {
+    const tarvel::ui::FixedFamilySource fonts({kChosen}, ColourFamily());
+    tarvel::ui::TForm1 form(fonts);
+    form.ComboBox1->setCurrentIndex(0);
+    form.ComboBox1Click();
+    const QString text = distinct ? DistinctSequences() : Sequences(64);
+    QString tip;
+    for (auto _ : state) {
+        tip = tarvel::ui::GlyphSourceToolTipMarkup(text, form.Edit2->font(), fonts, true, "en");
+        benchmark::DoNotOptimize(tip.data());
+    }
+    if (!tip.contains(QStringLiteral("technologist"))) {
+        state.SkipWithError("the tooltip names no character");
+    }
+}
+
+void BM_ToolTip64(benchmark::State& state) { ToolTip64(state, state.range(0) != 0); }
+void BM_FirstToolTip64(benchmark::State& state) { ToolTip64(state, true); }
+
+}  // namespace
+
+BENCHMARK(BM_Button1ZwjSequences)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareLineEditZwjSequences)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ToolTip64)->ArgName("distinct")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstToolTip64)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    const auto app = tarvel::ui::StartApplication(argv[0]);
+    if (!app) {
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,96 @@
+// How a display field draws each character: emoji sequences whole, in colour.
+#pragma once
+
+#include <QFont>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QTextLayout>
+#include <memory>
+
+#include <unicode/ubrk.h>
+
+class QLineEdit;
+
+namespace tarvel::ui {
+
+class FontFamilySource;
+
+/// The families a display field draws its characters from.
+struct CharacterFonts {
+    /// The field's own family: the chosen one, or the form's when none is.
+    QString chosen;
+    /// The colour emoji family; empty when none is installed.
+    QString colour;
+    /// Whether `chosen` is itself a colour family.
+    bool chosenIsColour = false;
+};
+
+/// The families for a field of font `field` (as FontFamilySource::FieldFont
+/// made it) over the fonts of `fonts`.
+CharacterFonts FieldCharacterFonts(const QFont& field, const FontFamilySource& fonts);
+
+/// The format ranges (UTF-16 offsets into `text`) that make a layout in the
+/// field's font draw `text` by character:
+/// - a character of two or more code points that is an emoji sequence is
+///   drawn whole from the colour family alone, so that no code point of it
+///   goes to another family; when the chosen family is a colour family that
+///   draws the character as one glyph, that glyph stands instead. A
+///   sequence holding a code point the colour family lacks keeps the
+///   field's own order rather than turning into empty boxes;
+/// - a character holding U+FE0E asks for black and white: the chosen family,
+///   then fontconfig's fallback, without the colour family in front;
+/// - every other character has no range: the field's font draws it (the
+///   chosen family, then the colour family, then fontconfig).
+/// Neighbouring ranges of the same format are merged. Linear in the length
+/// of `text`; any units, lone surrogates included, are accepted.
+QList<QTextLayout::FormatRange> CharacterFormats(const QString& text, const CharacterFonts& fonts);
+
+/// Keeps a line edit drawing its text by CharacterFormats as its text and
+/// its font change, without ever altering the text: the formats reach the
+/// field's own text layout as the text formats of an input method event
+/// with nothing to commit, the one way a QLineEdit takes formats. A
+/// composition of the user's input method is left alone while it runs.
+/// The cursor, and the moving end of a selection, stay on the boundaries of
+/// characters as ICU finds them, and Delete takes the whole character after
+/// the cursor: Qt 6.4 alone stops inside a flag that follows another emoji.
+/// Owned by the field.
+class EmojiDrawing final : public QObject {
+public:
+    /// Starts drawing `field` by character with the families of `fonts`,
+    /// which must outlive it.
+    EmojiDrawing(QLineEdit* field, const FontFamilySource& fonts);
+
+    /// Sets `text` into the field, its formats given first, so that the
+    /// field lays the text out once.
+    void SetText(const QString& text);
+
+    /// Draws the field's text anew after a change of the field's font.
+    void Refresh();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Apply(const QList<QTextLayout::FormatRange>& formats);
+    void ApplyForField();
+    void KeepCursorOnCharacters(int previous, int position);
+    // `position` when it is a boundary of characters in `text`, else the
+    // next one after it (`forward`) or the last one before it.
+    int CharacterBoundary(const QString& text, int position, bool forward);
+
+    QLineEdit* field_;
+    const FontFamilySource& fonts_;
+    // The formats the field holds, when known.
+    QList<QTextLayout::FormatRange> applied_;
+    bool known_ = true;
+    bool settingText_ = false;
+    bool sending_ = false;
+    bool composing_ = false;
+    struct BreakIteratorCloser {
+        void operator()(UBreakIterator* it) const { ubrk_close(it); }
+    };
+    std::unique_ptr<UBreakIterator, BreakIteratorCloser> characters_;
+};
+
+}  // namespace tarvel::ui

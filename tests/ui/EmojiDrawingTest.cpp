@@ -1,0 +1,391 @@
+// Edit2 draws every emoji sequence whole: checked on the glyph runs of the
+// field's own text layout (reached through Qt's private line edit), for
+// every fully-qualified sequence of emoji-test.txt.
+#include "EmojiDrawing.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QGlyphRun>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRawFont>
+#include <QTest>
+// Qt's private headers still spell the keywords that QT_NO_KEYWORDS removes.
+#define slots Q_SLOTS
+#include <QtWidgets/private/qlineedit_p.h>
+#include <QtWidgets/private/qwidgetlinecontrol_p.h>
+#undef slots
+#include <optional>
+
+#include "FontFamilies.h"
+#include "TarvelUnit.h"
+#include "UiTestSupport.h"
+#include "tarvel/Characters.h"
+#include "tarvel/CodePointList.h"
+
+namespace tarvel::ui {
+namespace {
+
+using namespace Qt::Literals::StringLiterals;
+
+const QString kColour = u"Noto Color Emoji"_s;
+
+// The fixture's families; "nothing chosen" leaves the form's own family out
+// of the list, so that nothing is selected and Edit2 keeps "Tahoma".
+const QStringList kInstalled = {u"DejaVu Sans"_s, u"DejaVu Sans Mono"_s, u"IPAGothic"_s, kColour};
+
+struct Drawn {
+    int runs = 0;
+    int glyphs = 0;
+    QStringList families;
+    bool notdef = false;
+};
+
+// What the field's own layout drew for units [start, start + length).
+Drawn FieldDrew(QLineEdit& field, int start, int length) {
+    QTextLayout* layout = QLineEditPrivate::get(&field)->control->textLayout();
+    Drawn drawn;
+    for (const QGlyphRun& run : layout->glyphRuns(start, length)) {
+        ++drawn.runs;
+        drawn.glyphs += static_cast<int>(run.glyphIndexes().size());
+        drawn.families.append(run.rawFont().familyName());
+        drawn.notdef = drawn.notdef || run.glyphIndexes().contains(0);
+    }
+    return drawn;
+}
+
+// The window with `family` chosen as the user would, or nothing chosen.
+struct ChosenWindow {
+    explicit ChosenWindow(const std::optional<QString>& family)
+        : window(family ? kInstalled + QStringList{u"Segoe UI Symbol"_s} : kInstalled) {
+        if (family) {
+            w().ComboBox1->setCurrentIndex(w().ComboBox1->findText(*family));
+            w().ComboBox1Click();
+        }
+    }
+    TForm1& w() { return window.form; }
+    Window window;
+};
+
+const std::optional<QString> kChoices[] = {u"DejaVu Sans"_s, u"DejaVu Sans Mono"_s, u"IPAGothic"_s, kColour,
+                                           std::nullopt};
+
+// The list notation for `text`; a lone surrogate is an item of its own.
+QString CodePointList(const QString& text) {
+    QString list;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        uint value = text[i].unicode();
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            value = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            ++i;
+        }
+        list += u"#$"_s + QString::number(value, 16).toUpper();
+    }
+    return list;
+}
+
+// The fully-qualified sequences of emoji-test.txt, of two or more code points.
+QStringList FullyQualifiedSequences() {
+    QFile file(u"/usr/share/unicode/emoji/emoji-test.txt"_s);
+    QStringList sequences;
+    if (!file.open(QIODevice::ReadOnly)) {
+        return sequences;
+    }
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine());
+        if (line.startsWith(u'#') || !line.contains(u"; fully-qualified"_s)) {
+            continue;
+        }
+        const QStringList values = line.section(u';', 0, 0).simplified().split(u' ');
+        if (values.size() < 2) {
+            continue;
+        }
+        QList<char32_t> units;
+        for (const QString& value : values) {
+            units.append(value.toUInt(nullptr, 16));
+        }
+        sequences.append(QString::fromUcs4(units.constData(), units.size()));
+    }
+    return sequences;
+}
+
+TEST(EmojiDrawing, EveryFullyQualifiedSequenceIsOneColourGlyphWhateverTheFamily) {
+    const QStringList sequences = FullyQualifiedSequences();
+    ASSERT_GT(sequences.size(), 2000) << "emoji-test.txt of unicode-data is missing";
+    // Qt 6.4 cuts a run of one script into items of at most 4096 units and
+    // shapes each on its own, so the texts stay below that.
+    QList<QStringList> batches(1);
+    qsizetype units = 0;
+    for (const QString& sequence : sequences) {
+        if (units + sequence.size() > 4000) {
+            batches.append(QStringList());
+            units = 0;
+        }
+        batches.back().append(sequence);
+        units += sequence.size();
+    }
+    for (const auto& family : kChoices) {
+        SCOPED_TRACE(family.value_or(u"nothing chosen"_s).toStdString());
+        ChosenWindow window(family);
+        QLineEdit& edit2 = *window.w().Edit2;
+        int wrong = 0;
+        for (qsizetype b = 0; b < batches.size(); ++b) {
+            const QString text = batches[b].join(QString());
+            // Through Button1 and, as a paste, through the field itself.
+            if (b % 2 == 0) {
+                window.w().Edit1->setText(CodePointList(text));
+                window.w().Button1Click();
+            } else {
+                edit2.selectAll();
+                edit2.insert(text);
+            }
+            ASSERT_EQ(edit2.text(), text);
+            int start = 0;
+            for (const QString& sequence : batches[b]) {
+                const Drawn drawn = FieldDrew(edit2, start, static_cast<int>(sequence.size()));
+                if (drawn.runs != 1 || drawn.glyphs != 1 || drawn.families != QStringList{kColour} || drawn.notdef) {
+                    if (++wrong <= 5) {
+                        ADD_FAILURE() << sequence.toStdString() << ": " << drawn.runs << " runs, " << drawn.glyphs
+                                      << " glyphs from " << drawn.families.join(u", "_s).toStdString();
+                    }
+                }
+                start += static_cast<int>(sequence.size());
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+TEST(EmojiDrawing, TextPresentationAndSingleCodePointsKeepTheirFamilies) {
+    const struct {
+        const char* name;
+        std::optional<QString> family;
+        QString text;
+        bool colour;
+    } cases[] = {
+        // Black and white where asked for, or where the chosen family has it.
+        {"heart, text style, DejaVu Sans", u"DejaVu Sans"_s, u"\u2764\uFE0E"_s, false},
+        {"heart, text style, IPAGothic", u"IPAGothic"_s, u"\u2764\uFE0E"_s, false},
+        {"number sign, DejaVu Sans", u"DejaVu Sans"_s, u"#"_s, false},
+        {"number sign, IPAGothic", u"IPAGothic"_s, u"#"_s, false},
+        {"bare heart, DejaVu Sans", u"DejaVu Sans"_s, u"\u2764"_s, false},
+        // Colour where asked for, everywhere; a black-and-white glyph of the
+        // chosen family never stands for a sequence.
+        {"heart, emoji style, DejaVu Sans", u"DejaVu Sans"_s, u"\u2764\uFE0F"_s, true},
+        {"heart, emoji style, IPAGothic", u"IPAGothic"_s, u"\u2764\uFE0F"_s, true},
+        {"keycap, DejaVu Sans", u"DejaVu Sans"_s, u"#\uFE0F\u20E3"_s, true},
+        {"keycap, IPAGothic", u"IPAGothic"_s, u"#\uFE0F\u20E3"_s, true},
+        {"keycap, nothing chosen", std::nullopt, u"#\uFE0F\u20E3"_s, true},
+        // A single code point: the chosen family, then the colour family.
+        {"women's room, DejaVu Sans", u"DejaVu Sans"_s, u"\U0001F6BA"_s, true},
+        {"bare heart, IPAGothic", u"IPAGothic"_s, u"\u2764"_s, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChosenWindow window(c.family);
+        QLineEdit& edit2 = *window.w().Edit2;
+        window.w().Edit1->setText(CodePointList(c.text));
+        window.w().Button1Click();
+        const Drawn drawn = FieldDrew(edit2, 0, static_cast<int>(c.text.size()));
+        ASSERT_FALSE(drawn.families.isEmpty());
+        EXPECT_FALSE(drawn.notdef);
+        EXPECT_EQ(drawn.families.front() == kColour, c.colour) << drawn.families.join(u", "_s).toStdString();
+        if (c.colour) {
+            EXPECT_EQ(drawn.glyphs, 1);
+        }
+    }
+}
+
+TEST(EmojiDrawing, TheFieldStaysAnOrdinaryEditField) {
+    ChosenWindow window(u"DejaVu Sans"_s);
+    TForm1& form = window.w();
+    QLineEdit& edit2 = *form.Edit2;
+    const QString text = u"A\U0001F469\U0001F3FD\u200D\U0001F4BB\U0001F1EF\U0001F1F5#\uFE0F\u20E3\u2764\uFE0E"_s;
+    form.Edit1->setText(CodePointList(text));
+    form.Button1Click();
+    // Button1's read-back and Edit3 see the text as it is.
+    EXPECT_EQ(edit2.text(), text);
+    EXPECT_EQ(form.Edit3->text(), QString::fromStdU16String(TextToCodeUnitList(text.toStdU16String())));
+
+    // The cursor moves, and the selection grows, by character.
+    std::vector<int> ends;
+    ForEachCharacter(text.toStdU16String(), [&ends](std::u16string_view, const Character& c) {
+        ends.push_back(static_cast<int>(c.offset + c.units));
+        return true;
+    });
+    ASSERT_EQ(ends.size(), 5u);
+    edit2.setFocus();
+    edit2.home(false);
+    for (const int end : ends) {
+        edit2.cursorForward(false);
+        EXPECT_EQ(edit2.cursorPosition(), end);
+    }
+    for (auto end = ends.rbegin() + 1; end != ends.rend(); ++end) {
+        edit2.cursorBackward(false);
+        EXPECT_EQ(edit2.cursorPosition(), *end);
+    }
+    edit2.home(false);
+    edit2.cursorForward(true, 3);
+    EXPECT_EQ(edit2.selectedText(), text.left(ends[2]));  // the flag whole
+    edit2.cursorBackward(true);
+    EXPECT_EQ(edit2.selectedText(), text.left(ends[1]));
+
+    // Delete takes a whole character, the flag after the technologist too.
+    edit2.setCursorPosition(ends[0]);
+    QTest::keyClick(&edit2, Qt::Key_Delete);
+    EXPECT_EQ(edit2.text(), text.left(ends[0]) + text.mid(ends[1]));
+    QTest::keyClick(&edit2, Qt::Key_Delete);
+    EXPECT_EQ(edit2.text(), text.left(ends[0]) + text.mid(ends[2]));
+    edit2.undo();
+    edit2.undo();
+    ASSERT_EQ(edit2.text(), text);
+
+    // Copy gives the same code points back; pasting them in again draws them
+    // whole again.
+    edit2.selectAll();
+    edit2.copy();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), text);
+    edit2.clear();
+    edit2.paste();  // as the context menu does
+    EXPECT_EQ(edit2.text(), text);
+    EXPECT_EQ(FieldDrew(edit2, 1, ends[1] - 1).glyphs, 1);
+    edit2.setCursorPosition(1);
+    QTest::keyClick(&edit2, Qt::Key_V, Qt::ControlModifier);  // pasted once more, after the "A"
+    EXPECT_EQ(edit2.text(), text.left(1) + text + text.mid(1));
+    EXPECT_EQ(FieldDrew(edit2, 2, ends[1] - 1).glyphs, 1);
+    EXPECT_EQ(FieldDrew(edit2, 1 + ends[1], ends[2] - ends[1]).families, QStringList{kColour});  // the flag
+    edit2.selectAll();
+    QTest::keyClick(&edit2, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(edit2.text(), text);
+    EXPECT_EQ(FieldDrew(edit2, 1, ends[1] - 1).glyphs, 1);
+    EXPECT_EQ(form.Edit3->text(), QString::fromStdU16String(TextToCodeUnitList(text.toStdU16String())));
+
+    // Typing in front moves every sequence; each is still drawn whole.
+    edit2.home(false);
+    QTest::keyClicks(&edit2, u"xy"_s);
+    EXPECT_EQ(edit2.text(), u"xy"_s + text);
+    EXPECT_EQ(FieldDrew(edit2, 3, ends[1] - 1).glyphs, 1);
+    EXPECT_EQ(FieldDrew(edit2, 2 + ends[2], ends[3] - ends[2]).glyphs, 1);  // the keycap
+    EXPECT_EQ(FieldDrew(edit2, 0, 3).families.front(), u"DejaVu Sans"_s);   // "xyA" as before
+    EXPECT_FALSE(edit2.isUndoAvailable() && edit2.text() != u"xy"_s + text);
+
+    // Choosing another family draws the sequences whole in it too.
+    form.ComboBox1->setCurrentIndex(form.ComboBox1->findText(u"IPAGothic"_s));
+    form.ComboBox1Click();
+    EXPECT_EQ(FieldDrew(edit2, 3, ends[1] - 1).families, QStringList{kColour});
+    EXPECT_EQ(edit2.text(), u"xy"_s + text);
+}
+
+TEST(EmojiDrawing, AnInputMethodsCompositionIsLeftAlone) {
+    ChosenWindow window(u"DejaVu Sans"_s);
+    QLineEdit& edit2 = *window.w().Edit2;
+    const QString heart = u"\u2764\uFE0F"_s;
+    edit2.setText(heart);
+    edit2.end(false);
+    QInputMethodEvent compose(u"\u304B"_s, {});
+    QCoreApplication::sendEvent(&edit2, &compose);
+    // A change of font while composing keeps the composition.
+    window.w().ComboBox1->setCurrentIndex(window.w().ComboBox1->findText(u"IPAGothic"_s));
+    window.w().ComboBox1Click();
+    EXPECT_EQ(QLineEditPrivate::get(&edit2)->control->preeditAreaText(), u"\u304B"_s);
+    QInputMethodEvent commit;
+    commit.setCommitString(u"\u304B"_s);
+    QCoreApplication::sendEvent(&edit2, &commit);
+    EXPECT_EQ(edit2.text(), heart + u"\u304B"_s);
+    EXPECT_EQ(FieldDrew(edit2, 0, 2).families, QStringList{kColour});
+    EXPECT_EQ(FieldDrew(edit2, 0, 2).glyphs, 1);
+
+    // A composition that its input method leaves unfinished ends with the
+    // focus; the field is drawn by character again.
+    QInputMethodEvent again(u"\u304D"_s, {});
+    QCoreApplication::sendEvent(&edit2, &again);
+    window.w().ComboBox1->setCurrentIndex(window.w().ComboBox1->findText(u"DejaVu Sans"_s));
+    window.w().ComboBox1Click();
+    QFocusEvent out(QEvent::FocusOut, Qt::MouseFocusReason);
+    QCoreApplication::sendEvent(&edit2, &out);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(FieldDrew(edit2, 0, 2).families, QStringList{kColour});
+    EXPECT_EQ(FieldDrew(edit2, 0, 2).glyphs, 1);
+}
+
+TEST(EmojiDrawing, BadInputNeitherBreaksTheWalkNorTheField) {
+    const struct {
+        const char* name;
+        QString text;
+    } cases[] = {
+        {"only combining marks", QString(5000, QChar(0x0301))},
+        {"only joiners", QString(5000, QChar(0x200D))},
+        {"lone surrogates", u"\U0001F469"_s.left(1) + u"\u0301A"_s + u"\U0001F469"_s.right(1) + QChar(0xD800)},
+        {"every tag character",
+         [] {
+             QString tags = u"\U0001F3F4"_s;
+             for (char32_t tag = 0xE0000; tag <= 0xE007F; ++tag) {
+                 tags += QString::fromUcs4(&tag, 1);
+             }
+             return tags;
+         }()},
+        {"regional indicators", u"\U0001F1EF\U0001F1F5"_s.repeated(5000) + u"\U0001F1EF"_s},
+    };
+    ChosenWindow window(u"DejaVu Sans"_s);
+    QLineEdit& edit2 = *window.w().Edit2;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        edit2.selectAll();
+        edit2.insert(c.text);
+        EXPECT_EQ(edit2.text(), c.text);
+        window.w().Edit1->setText(CodePointList(c.text));
+        window.w().Button1Click();
+        EXPECT_EQ(edit2.text(), c.text);
+    }
+    // The flags pair from the start: the first one, well below 4096 units, is whole.
+    const Drawn flag = FieldDrew(edit2, 0, 4);
+    EXPECT_EQ(flag.glyphs, 1);
+    EXPECT_EQ(flag.families, QStringList{kColour});
+}
+
+TEST(CharacterFormats, MergesNeighboursAndLeavesSingleCodePointsToTheField) {
+    const CharacterFonts fonts{u"DejaVu Sans"_s, kColour, false};
+    const QString flag = u"\U0001F1EF\U0001F1F5"_s;
+    const QString text = u"A"_s + flag + flag + u"\U0001F6BA"_s + u"\u2764\uFE0E"_s + u"\u2764\uFE0F"_s;
+    const QList<QTextLayout::FormatRange> ranges = CharacterFormats(text, fonts);
+    ASSERT_EQ(ranges.size(), 3);
+    EXPECT_EQ(ranges[0].start, 1);
+    EXPECT_EQ(ranges[0].length, 8);
+    EXPECT_EQ(ranges[0].format.fontFamilies().toStringList(), QStringList{kColour});
+    EXPECT_EQ(ranges[0].format.fontStyleStrategy(), QFont::NoFontMerging);
+    EXPECT_EQ(ranges[1].start, 11);  // the women's room between them is the field's
+    EXPECT_EQ(ranges[1].format.fontFamilies().toStringList(), QStringList{u"DejaVu Sans"_s});
+    EXPECT_NE(ranges[1].format.fontStyleStrategy(), QFont::NoFontMerging);
+    EXPECT_EQ(ranges[2].start, 13);
+    EXPECT_EQ(ranges[2].length, 2);
+
+    // A chosen colour family that draws a sequence as one glyph draws it;
+    // one that can't leaves it to the colour family (here a stand-in).
+    const CharacterFonts chosenColour{kColour, u"DejaVu Sans"_s, true};
+    const QString faces = u"\U0001F600\uFE0F\u200D\U0001F600"_s;  // no glyph joins these two
+    const QList<QTextLayout::FormatRange> own = CharacterFormats(flag + faces, chosenColour);
+    ASSERT_FALSE(own.isEmpty());
+    EXPECT_EQ(own[0].start, 0);
+    EXPECT_EQ(own[0].length, 4);
+    EXPECT_EQ(own[0].format.fontFamilies().toStringList(), QStringList{kColour});
+    for (const QTextLayout::FormatRange& range : own.mid(1)) {
+        EXPECT_NE(range.format.fontFamilies().toStringList(), QStringList{kColour});
+    }
+    const FontconfigFamilySource fontconfig(u"en"_s);
+    EXPECT_TRUE(fontconfig.IsColourFamily(kColour));
+    EXPECT_TRUE(fontconfig.IsColourFamily(u"noto color emoji"_s));
+    EXPECT_FALSE(fontconfig.IsColourFamily(u"DejaVu Sans"_s));
+
+    // No colour family installed: nothing to draw sequences from.
+    EXPECT_EQ(CharacterFormats(flag, CharacterFonts{u"DejaVu Sans"_s, QString(), false}).size(), 0);
+    // A sequence the colour family lacks a code point of keeps the field's order.
+    EXPECT_EQ(CharacterFormats(u"A\uFE0F"_s, fonts).size(), 0);
+    EXPECT_TRUE(CharacterFormats(QString(), fonts).isEmpty());
+}
+
+}  // namespace
+}  // namespace tarvel::ui

@@ -1,0 +1,126 @@
+// Edit2's pixels on a real X server (run by xvfb_emoji_pixels.sh): an emoji
+// sequence shows as the one colour glyph that the colour family alone draws
+// for it, whatever the chosen family; a text-style heart shows no colour.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPainter>
+#include <QScreen>
+#include <QTest>
+#include <optional>
+
+#include "FontFamilies.h"
+#include "TarvelUnit.h"
+
+namespace tarvel::ui {
+namespace {
+
+using namespace Qt::Literals::StringLiterals;
+
+const QString kColour = u"Noto Color Emoji"_s;
+
+// The clearly coloured pixels of an image, and the columns they span.
+struct Ink {
+    int coloured = 0;
+    int left = -1;
+    int right = -1;
+    int Width() const { return left < 0 ? 0 : right - left + 1; }
+};
+
+Ink InkOf(const QImage& image) {
+    Ink ink;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.hsvSaturation() > 128 && c.value() > 64) {
+                ++ink.coloured;
+                ink.left = ink.left < 0 ? x : std::min(ink.left, x);
+                ink.right = std::max(ink.right, x);
+            }
+        }
+    }
+    return ink;
+}
+
+// `text` drawn by the colour family alone, at Edit2's size.
+Ink Reference(const QString& text) {
+    QImage image(316, 54, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QFont font;
+    font.setFamilies({kColour});
+    font.setStyleStrategy(QFont::NoFontMerging);
+    font.setPixelSize(40);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.drawText(QPointF(4, 44), text);
+    painter.end();
+    return InkOf(image);
+}
+
+QString List(const QString& text) {
+    QString list;
+    for (const char32_t value : text.toUcs4()) {
+        list += u"#$"_s + QString::number(value, 16);
+    }
+    return list;
+}
+
+TEST(EmojiPixels, SequencesShowAsOneColourGlyphWhateverTheFamily) {
+    const FontconfigFamilySource fonts(u"en"_s);
+    TForm1 form(fonts);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    const struct {
+        const char* name;
+        QString family;
+        QString text;
+        bool colour;
+    } cases[] = {
+        {"heart on fire, DejaVu Sans", u"DejaVu Sans"_s, u"\u2764\uFE0F\u200D\U0001F525"_s, true},
+        {"keycap, DejaVu Sans", u"DejaVu Sans"_s, u"#\uFE0F\u20E3"_s, true},
+        {"red heart, DejaVu Sans", u"DejaVu Sans"_s, u"\u2764\uFE0F"_s, true},
+        {"flag, DejaVu Sans", u"DejaVu Sans"_s, u"\U0001F1EF\U0001F1F5"_s, true},
+        {"heart on fire, IPAGothic", u"IPAGothic"_s, u"\u2764\uFE0F\u200D\U0001F525"_s, true},
+        {"keycap, IPAGothic", u"IPAGothic"_s, u"#\uFE0F\u20E3"_s, true},
+        {"technologist, DejaVu Sans Mono", u"DejaVu Sans Mono"_s, u"\U0001F469\U0001F3FD\u200D\U0001F4BB"_s, true},
+        {"heart on fire, Noto Color Emoji", kColour, u"\u2764\uFE0F\u200D\U0001F525"_s, true},
+        {"text-style heart, DejaVu Sans", u"DejaVu Sans"_s, u"\u2764\uFE0E"_s, false},
+        {"text-style heart, IPAGothic", u"IPAGothic"_s, u"\u2764\uFE0E"_s, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        form.ComboBox1->setCurrentIndex(form.ComboBox1->findText(c.family));
+        ASSERT_GE(form.ComboBox1->currentIndex(), 0);
+        form.ComboBox1Click();
+        form.Edit1->setText(List(c.text));
+        form.Button1Click();
+        form.Edit2->setCursorPosition(0);
+        form.Edit2->deselect();
+        form.Edit1->setFocus();  // no blinking cursor in the picture
+        form.repaint();
+        QApplication::processEvents();
+        QTest::qWait(50);
+        const QImage shown = form.screen()->grabWindow(form.winId(), 9, 68, 316, 54).toImage();
+        const Ink ink = InkOf(shown);
+        if (!c.colour) {
+            EXPECT_EQ(ink.coloured, 0);
+            continue;
+        }
+        const Ink reference = Reference(c.text);
+        EXPECT_GT(reference.coloured, 100);
+        EXPECT_NEAR(ink.coloured, reference.coloured, reference.coloured / 4);
+        EXPECT_NEAR(ink.Width(), reference.Width(), reference.Width() / 5);
+    }
+}
+
+}  // namespace
+}  // namespace tarvel::ui
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}
