@@ -17,11 +17,12 @@ end='<!-- emoji sequences: end -->'
 cmake --preset bench >/dev/null
 cmake --build --preset bench -j4 --target tarvel_emoji_bench tarvel_emoji_scale >/dev/null
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# shellcheck source=tests/ui/processes.sh
+. tests/ui/processes.sh
+tarvel_begin emoji_run
+work=$tarvel_work
 sed "s|@TARVEL_TEST_FONT_CACHE@|$work/fontcache|" tests/ui/fonts.conf.in >"$work/fonts.conf"
-export FONTCONFIG_FILE="$work/fonts.conf" XDG_RUNTIME_DIR="$work/xdg" QT_QPA_PLATFORM=offscreen
-mkdir -m 700 "$XDG_RUNTIME_DIR"
+export FONTCONFIG_FILE="$work/fonts.conf" QT_QPA_PLATFORM=offscreen
 
 "$build/bench/tarvel_emoji_bench" --benchmark_filter='ZwjSequences|BM_ToolTip64' --benchmark_repetitions="$runs" \
     --benchmark_report_aggregates_only=true --benchmark_format=json >"$work/emoji.json" 2>/dev/null

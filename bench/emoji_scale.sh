@@ -10,10 +10,10 @@ binary=$1
 runs=${2:-3}
 emoji=${3:-1000000}
 megabytes=${4:-10}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export XDG_RUNTIME_DIR="$work/xdg"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
+# shellcheck source=tests/ui/processes.sh
+. "$(dirname "$0")/../tests/ui/processes.sh"
+tarvel_begin emoji_scale
+work=$tarvel_work
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 

@@ -8,11 +8,10 @@ fonts=$2
 out=$3
 mkdir -p "$out"
 
+# shellcheck source=tests/ui/xvfb.sh
 . "$(dirname "$0")/xvfb.sh"
+tarvel_begin xvfb_emoji_pixels || { echo "xvfb_emoji_pixels: cannot set up" >&2; exit 1; }
 tarvel_start_xvfb "$out/xvfb.log" || { echo "xvfb_emoji_pixels: no X server" >&2; exit 1; }
-runtime=$(mktemp -d)
-chmod 700 "$runtime"
-trap 'tarvel_stop_started; rm -rf "$runtime"' EXIT
-# No session bus: the test needs none, and its library keeps memory that
-# LeakSanitizer would report.
-XDG_RUNTIME_DIR=$runtime DBUS_SESSION_BUS_ADDRESS=disabled: FONTCONFIG_FILE=$fonts QT_QPA_PLATFORM=xcb "$binary"
+# No session bus for the test itself: it needs none, and its library keeps
+# memory that LeakSanitizer would report.
+DBUS_SESSION_BUS_ADDRESS=disabled: FONTCONFIG_FILE=$fonts QT_QPA_PLATFORM=xcb "$binary"
