@@ -67,7 +67,7 @@ bool OneGlyph(const QString& family, const QString& character) {
     layout.beginLayout();
     QTextLine line = layout.createLine();
     if (line.isValid()) {
-        line.setNumColumns(character.size());
+        line.setNumColumns(static_cast<int>(character.size()));
     }
     layout.endLayout();
     const QList<QGlyphRun> runs = layout.glyphRuns();

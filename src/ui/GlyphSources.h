@@ -50,12 +50,12 @@ QString SpokenCharacters(const QString& text, std::string_view language, int lim
 
 /// One row of the display field's tooltip.
 struct ToolTipRow {
-    QString character;   ///< the character itself
-    QString name;        ///< a sequence's name; a code point's Unicode name, then " · " CLDR's when it differs
-    QString codePoints;  ///< "U+1F469 U+1F3FD U+200D U+1F4BB"; past 16, "… (N)"
-    QString drawnBy;     ///< "Noto Color Emoji ×1", "DejaVu Sans + Noto Color Emoji ×2", "(no glyph)"
-    bool substituted;    ///< drawn, at least in part, by a family other than the one the field asks for
-    bool pieces;         ///< an emoji that still came out in more than one glyph
+    QString character;         ///< the character itself
+    QString name;              ///< a sequence's name; a code point's Unicode name, then " · " CLDR's when it differs
+    QString codePoints;        ///< "U+1F469 U+1F3FD U+200D U+1F4BB"; past 16, "… (N)"
+    QString drawnBy;           ///< "Noto Color Emoji ×1", "DejaVu Sans + Noto Color Emoji ×2", "(no glyph)"
+    bool substituted = false;  ///< drawn, at least in part, by a family other than the one the field asks for
+    bool pieces = false;       ///< an emoji that still came out in more than one glyph
 };
 
 /// The tooltip of a display field of font `font` over the fonts of `fonts`,

@@ -110,8 +110,8 @@ TEST(EmojiPixels, SequencesShowAsOneColourGlyphWhateverTheFamily) {
         }
         const Ink reference = Reference(c.text);
         EXPECT_GT(reference.coloured, 100);
-        EXPECT_NEAR(ink.coloured, reference.coloured, reference.coloured / 4);
-        EXPECT_NEAR(ink.Width(), reference.Width(), reference.Width() / 5);
+        EXPECT_NEAR(ink.coloured, reference.coloured, reference.coloured / 4.0);
+        EXPECT_NEAR(ink.Width(), reference.Width(), reference.Width() / 5.0);
     }
 }
 
