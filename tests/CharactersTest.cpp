@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <unicode/utf16.h>
+#include <algorithm>
 
 #include <cstdlib>
 #include <fstream>
@@ -335,6 +336,26 @@ TEST(CharactersTest, CountsAndOffsets) {
     EXPECT_EQ(totals.utf8Bytes, 29U);
     const TextTotals none = CountText(u"");
     EXPECT_EQ(none.characters + none.codePoints + none.units + none.utf8Bytes, 0U);
+}
+
+TEST(CharactersTest, BoundaryAtEveryPositionAgreesWithTheWalk) {
+    // "e" + U+0301, a lone lead surrogate, 😀 then three flags in a row,
+    // 👩🏽‍💻: the flags pair from the start of their run.
+    const std::u16string text = FromCodePoints({0x0065, 0x0301}) + Units({0xD83D}) +
+                                FromCodePoints({0x1F600, 0x1F1EF, 0x1F1F5, 0x1F1FA, 0x1F1F8, 0x1F1EC, 0x1F1E7, 0x1F469,
+                                                0x1F3FD, 0x200D, 0x1F4BB});
+    std::vector<std::size_t> boundaries{0};
+    for (const Character& c : Characters(text)) {
+        boundaries.push_back(c.offset + c.units);
+    }
+    for (std::size_t p = 0; p <= text.size() + 1; ++p) {
+        SCOPED_TRACE("position " + std::to_string(p));
+        const auto after = std::lower_bound(boundaries.begin(), boundaries.end(), p);
+        const std::size_t next = after == boundaries.end() ? text.size() : *after;
+        const std::size_t previous = after != boundaries.end() && *after == p ? p : *std::prev(after);
+        EXPECT_EQ(CharacterBoundary(text, p, true), next);
+        EXPECT_EQ(CharacterBoundary(text, p, false), std::min(previous, text.size()));
+    }
 }
 
 TEST(CharactersTest, StopsWhenAskedAndNests) {

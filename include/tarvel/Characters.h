@@ -39,6 +39,13 @@ struct Character {
 void ForEachCharacter(std::u16string_view text,
                       const std::function<bool(std::u16string_view, const Character&)>& onCharacter);
 
+/// `position` (a UTF-16 offset into `text`) when a character begins or ends
+/// there, else the boundary after it (`forward`) or before it. Both ends of
+/// the text are boundaries; a position past the end gives the end. In a text
+/// longer than ICU's 2^31 units, only the 2^29 units on each side are looked
+/// at.
+std::size_t CharacterBoundary(std::u16string_view text, std::size_t position, bool forward);
+
 /// What a text holds, counted four ways.
 struct TextTotals {
     std::size_t characters = 0;

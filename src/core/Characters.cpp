@@ -237,6 +237,35 @@ void ForEachCharacter(std::u16string_view text,
     detail::ForEachCharacterInWindows(text, detail::kWindowUnits, onCharacter);
 }
 
+std::size_t CharacterBoundary(std::u16string_view text, std::size_t position, bool forward) {
+    if (position == 0 || position >= text.size()) {
+        return std::min(position, text.size());
+    }
+    // ICU finds a boundary from nearby text; a window of the text around the
+    // position keeps its offsets in range.
+    constexpr std::size_t kReach = detail::kWindowUnits / 2;
+    const std::size_t start = position > kReach ? position - kReach : 0;
+    const std::u16string_view window = text.substr(start, std::min(text.size() - start, 2 * kReach));
+    const auto at = static_cast<int32_t>(position - start);
+    const IteratorLease iterator;
+    UErrorCode status = U_ZERO_ERROR;
+    ubrk_setText(iterator.get(), window.data(), static_cast<int32_t>(window.size()), &status);
+    if (U_FAILURE(status)) {
+        ThrowIcuError(status);
+    }
+    if (ubrk_isBoundary(iterator.get(), at) != 0) {
+        return position;
+    }
+    // The boundary after, and the one before that: ICU's own preceding()
+    // would first move a position inside a surrogate pair to the pair's
+    // start, and so step back one character too many.
+    int32_t boundary = ubrk_following(iterator.get(), at);
+    if (!forward && boundary != UBRK_DONE) {
+        boundary = ubrk_previous(iterator.get());
+    }
+    return boundary == UBRK_DONE ? position : start + static_cast<std::size_t>(boundary);
+}
+
 TextTotals CountText(std::u16string_view text) {
     TextTotals totals;
     totals.units = text.size();

@@ -12,6 +12,7 @@
 #include <QRawFont>
 #include <QTextCharFormat>
 #include <QTimer>
+#include <algorithm>
 #include <string_view>
 
 #include <unicode/uchar.h>
@@ -20,6 +21,7 @@
 #include "ErrorPresentation.h"
 #include "FontFamilies.h"
 #include "tarvel/Characters.h"
+#include "tarvel/Error.h"
 
 namespace tarvel::ui {
 
@@ -59,6 +61,20 @@ bool Covers(const QRawFont& font, std::u16string_view units) {
         }
     }
     return true;
+}
+
+// `position` when characters meet there in `text`, else the boundary the
+// cursor was heading for.
+int Boundary(const QString& text, int position, bool forward) {
+    const std::u16string_view units(reinterpret_cast<const char16_t*>(text.utf16()),
+                                    static_cast<std::size_t>(text.size()));
+    try {
+        return static_cast<int>(CharacterBoundary(units, static_cast<std::size_t>(std::max(position, 0)), forward));
+    } catch (const Error&) {
+        // ICU without its data: the drawing reports that; the cursor keeps
+        // Qt's own boundaries.
+        return position;
+    }
 }
 
 // Whether `family` alone shapes `character` into one real glyph.
@@ -155,32 +171,9 @@ EmojiDrawing::EmojiDrawing(QLineEdit* field, const FontFamilySource& fonts)
     RunHandler(field_, [this] { ApplyForField(); });
 }
 
-int EmojiDrawing::CharacterBoundary(const QString& text, int position, bool forward) {
-    if (position <= 0 || position >= text.size()) {
-        return position;  // both ends of a text are boundaries
-    }
-    if (!characters_) {
-        UErrorCode status = U_ZERO_ERROR;
-        characters_.reset(ubrk_open(UBRK_CHARACTER, "", nullptr, 0, &status));
-        if (U_FAILURE(status)) {
-            characters_.reset();
-            return position;
-        }
-    }
-    UErrorCode status = U_ZERO_ERROR;
-    ubrk_setText(characters_.get(), reinterpret_cast<const UChar*>(text.utf16()), static_cast<int32_t>(text.size()),
-                 &status);
-    if (U_FAILURE(status) || ubrk_isBoundary(characters_.get(), position) != 0) {
-        return position;
-    }
-    const int32_t boundary =
-        forward ? ubrk_following(characters_.get(), position) : ubrk_preceding(characters_.get(), position);
-    return boundary == UBRK_DONE ? position : boundary;
-}
-
 void EmojiDrawing::KeepCursorOnCharacters(int previous, int position) {
     // On to the boundary the cursor was heading for.
-    const int target = CharacterBoundary(field_->text(), position, position > previous);
+    const int target = Boundary(field_->text(), position, position > previous);
     if (target == position) {
         return;
     }
@@ -241,7 +234,7 @@ bool EmojiDrawing::eventFilter(QObject* watched, QEvent* event) {
         const QString text = field_->text();
         const int cursor = field_->cursorPosition();
         if (cursor < text.size()) {
-            const int end = CharacterBoundary(text, cursor + 1, true);
+            const int end = Boundary(text, cursor + 1, true);
             field_->setSelection(cursor, end - cursor);
             field_->del();
             return true;

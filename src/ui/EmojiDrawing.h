@@ -6,9 +6,6 @@
 #include <QObject>
 #include <QString>
 #include <QTextLayout>
-#include <memory>
-
-#include <unicode/ubrk.h>
 
 class QLineEdit;
 
@@ -75,9 +72,6 @@ private:
     void Apply(const QList<QTextLayout::FormatRange>& formats);
     void ApplyForField();
     void KeepCursorOnCharacters(int previous, int position);
-    // `position` when it is a boundary of characters in `text`, else the
-    // next one after it (`forward`) or the last one before it.
-    int CharacterBoundary(const QString& text, int position, bool forward);
 
     QLineEdit* field_;
     const FontFamilySource& fonts_;
@@ -87,10 +81,6 @@ private:
     bool settingText_ = false;
     bool sending_ = false;
     bool composing_ = false;
-    struct BreakIteratorCloser {
-        void operator()(UBreakIterator* it) const { ubrk_close(it); }
-    };
-    std::unique_ptr<UBreakIterator, BreakIteratorCloser> characters_;
 };
 
 }  // namespace tarvel::ui
