@@ -6,6 +6,7 @@
 // result line: by default its UTF-16 unit listing. Without operands it reads
 // one input per line from standard input, so memory stays bounded by the
 // longest line.
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -429,23 +431,100 @@ int ConvertOne(Writer& writer, Input kind, Scratch& scratch, std::string_view in
     return kExitOk;
 }
 
+// The line reader's memory. A short line's buffer comes from malloc; once
+// the buffer passes kHugeFrom it is a mapping of its own, aligned to 2 MiB
+// and advised to the kernel for transparent huge pages, so that the fresh
+// memory of a long line is faulted in 2 MiB at a time rather than 4 KiB: on
+// a 7 MB line the page faults otherwise cost about as much as the reading.
+class LineBuffer {
+public:
+    LineBuffer() = default;
+    ~LineBuffer() { Release(data_, capacity_); }
+    LineBuffer(const LineBuffer&) = delete;
+    LineBuffer& operator=(const LineBuffer&) = delete;
+
+    char* data() const { return data_; }
+    std::size_t capacity() const { return capacity_; }
+
+    // Grows to `capacity` bytes, keeping the first `keep`; throws
+    // std::bad_alloc (by way of the reserve) when memory is short.
+    void Grow(std::size_t capacity, std::size_t keep) {
+        if (capacity < kHugeFrom) {
+            // realloc, not new: a buffer that glibc maps on its own grows by
+            // remapping its pages (mremap) instead of copying them.
+            char* grown = static_cast<char*>(std::realloc(data_, capacity));
+            if (grown == nullptr) {
+                MemoryReserve::OutOfMemory();
+            }
+            data_ = grown;
+            capacity_ = capacity;
+            return;
+        }
+        char* mapped = MapAligned(capacity);
+        if (capacity_ >= kHugeFrom) {
+            // The old mapping's pages move to the front of the new one, huge
+            // pages whole, as both are aligned alike.
+            if (::mremap(data_, capacity_, capacity_, MREMAP_MAYMOVE | MREMAP_FIXED, mapped) == MAP_FAILED) {
+                ::munmap(mapped, capacity);
+                MemoryReserve::OutOfMemory();
+            }
+        } else {
+            std::memcpy(mapped, data_, keep);
+            std::free(data_);
+        }
+        data_ = mapped;
+        capacity_ = capacity;
+    }
+
+private:
+    static constexpr std::size_t kHugePage = std::size_t{2} << 20;
+    static constexpr std::size_t kHugeFrom = kHugePage;
+
+    // `bytes` (a multiple of kHugePage) of fresh memory at a kHugePage
+    // boundary: a mapping of kHugePage more, its ends cut off.
+    static char* MapAligned(std::size_t bytes) {
+        void* raw = ::mmap(nullptr, bytes + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (raw == MAP_FAILED) {
+            MemoryReserve::OutOfMemory();
+        }
+        const auto start = reinterpret_cast<std::uintptr_t>(raw);
+        const std::uintptr_t aligned = (start + kHugePage - 1) & ~(kHugePage - 1);
+        if (aligned > start) {
+            ::munmap(raw, aligned - start);
+        }
+        ::munmap(reinterpret_cast<void*>(aligned + bytes), start + kHugePage - aligned);
+        // Only advice: without huge pages the buffer works all the same.
+        ::madvise(reinterpret_cast<void*>(aligned), bytes, MADV_HUGEPAGE);
+        return reinterpret_cast<char*>(aligned);
+    }
+
+    static void Release(char* data, std::size_t capacity) {
+        if (capacity >= kHugeFrom) {
+            ::munmap(data, capacity);
+        } else {
+            std::free(data);
+        }
+    }
+
+    char* data_ = nullptr;
+    std::size_t capacity_ = 0;
+};
+
 // Standard input, line by line, whatever it is: a file, a pipe or a
 // terminal. One buffer grows to the longest line (and then to at most twice
 // that); each line is handed out as soon as it is complete.
 class LineReader {
 public:
     explicit LineReader(Output& out) : out_(out) {}
-    ~LineReader() { std::free(buffer_); }
-    LineReader(const LineReader&) = delete;
-    LineReader& operator=(const LineReader&) = delete;
 
     // The next line, without its line break and a CR before it; nothing at
     // the end. Throws StreamError when standard input can't be read.
     std::optional<std::string_view> Next() {
         for (;;) {
+            char* const buffer = buffer_.data();
             const std::size_t unscanned = filled_ - begin_ - scanned_;
-            if (const void* nl = unscanned > 0 ? std::memchr(buffer_ + begin_ + scanned_, '\n', unscanned) : nullptr) {
-                const auto at = static_cast<std::size_t>(static_cast<const char*>(nl) - buffer_);
+            if (const void* nl = unscanned > 0 ? std::memchr(buffer + begin_ + scanned_, '\n', unscanned) : nullptr) {
+                const auto at = static_cast<std::size_t>(static_cast<const char*>(nl) - buffer);
                 return Take(at, at + 1);
             }
             scanned_ = filled_ - begin_;
@@ -457,7 +536,7 @@ public:
             out_.Flush();
             // read(2), not fread: it returns what a terminal or pipe has now,
             // so each line is answered as soon as it is complete.
-            const ssize_t got = ::read(STDIN_FILENO, buffer_ + filled_, capacity_ - filled_);
+            const ssize_t got = ::read(STDIN_FILENO, buffer_.data() + filled_, buffer_.capacity() - filled_);
             if (got < 0 && errno != EINTR) {
                 throw StreamError{"standard input", errno, kExitIoError};
             }
@@ -468,7 +547,7 @@ public:
 
 private:
     std::string_view Take(std::size_t end, std::size_t next) {
-        std::string_view line(buffer_ + begin_, end - begin_);
+        std::string_view line(buffer_.data() + begin_, end - begin_);
         if (line.ends_with('\r')) {
             line.remove_suffix(1);
         }
@@ -480,26 +559,17 @@ private:
     // Keeps only the unfinished line, at the front, with room after it.
     void MakeRoom() {
         if (begin_ > 0) {
-            std::memmove(buffer_, buffer_ + begin_, scanned_);
+            std::memmove(buffer_.data(), buffer_.data() + begin_, scanned_);
             filled_ = scanned_;
             begin_ = 0;
         }
-        if (filled_ == capacity_) {
-            // realloc, not new: a long line's buffer then grows by remapping
-            // its pages (mremap) instead of copying them into fresh ones.
-            const std::size_t capacity = capacity_ == 0 ? std::size_t{1} << 16 : capacity_ * 2;
-            char* grown = static_cast<char*>(std::realloc(buffer_, capacity));
-            if (grown == nullptr) {
-                MemoryReserve::OutOfMemory();
-            }
-            buffer_ = grown;
-            capacity_ = capacity;
+        if (filled_ == buffer_.capacity()) {
+            buffer_.Grow(filled_ == 0 ? std::size_t{1} << 16 : filled_ * 2, filled_);
         }
     }
 
     Output& out_;
-    char* buffer_ = nullptr;
-    std::size_t capacity_ = 0;
+    LineBuffer buffer_;
     std::size_t begin_ = 0;    // start of the line not yet handed out
     std::size_t scanned_ = 0;  // bytes from begin_ known to hold no line break
     std::size_t filled_ = 0;   // end of what was read
