@@ -7,6 +7,7 @@
 // one input per line from standard input, so memory stays bounded by the
 // longest line.
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <optional>
 #include <string>
@@ -460,6 +462,8 @@ public:
             capacity_ = capacity;
             return;
         }
+        static const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+        capacity = (capacity + page - 1) / page * page;
         char* mapped = MapAligned(capacity);
         if (capacity_ >= kHugeFrom) {
             // The old mapping's pages move to the front of the new one, huge
@@ -480,7 +484,7 @@ private:
     static constexpr std::size_t kHugePage = std::size_t{2} << 20;
     static constexpr std::size_t kHugeFrom = kHugePage;
 
-    // `bytes` (a multiple of kHugePage) of fresh memory at a kHugePage
+    // `bytes` (whole pages) of fresh memory at a kHugePage
     // boundary: a mapping of kHugePage more, its ends cut off.
     static char* MapAligned(std::size_t bytes) {
         void* raw = ::mmap(nullptr, bytes + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -564,8 +568,23 @@ private:
             begin_ = 0;
         }
         if (filled_ == buffer_.capacity()) {
-            buffer_.Grow(filled_ == 0 ? std::size_t{1} << 16 : filled_ * 2, filled_);
+            buffer_.Grow(std::min(filled_ == 0 ? std::size_t{1} << 16 : filled_ * 2, filled_ + RestOfFile() + 1),
+                         filled_);
         }
+    }
+
+    // With a regular file on standard input, the bytes after the read
+    // position, which no line can outgrow (unless the file grows): the
+    // buffer is kept to them, so that no page past the line is touched.
+    // Anything else: no bound.
+    static std::size_t RestOfFile() {
+        constexpr std::size_t kUnbounded = std::numeric_limits<std::size_t>::max() / 4;
+        struct stat status {};
+        if (::fstat(STDIN_FILENO, &status) != 0 || !S_ISREG(status.st_mode)) {
+            return kUnbounded;
+        }
+        const off_t at = ::lseek(STDIN_FILENO, 0, SEEK_CUR);
+        return at >= 0 && at <= status.st_size ? static_cast<std::size_t>(status.st_size - at) : kUnbounded;
     }
 
     Output& out_;
