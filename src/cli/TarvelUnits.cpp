@@ -476,6 +476,12 @@ public:
             std::memcpy(mapped, data_, keep);
             std::free(data_);
         }
+        // The part after the last 2 MiB boundary takes small pages. It is
+        // there when the end of a file set the size, so it will be filled:
+        // one call faults it in, instead of a fault a page.
+        if (const std::size_t from = std::max(capacity / kHugePage * kHugePage, capacity_); from < capacity) {
+            ::madvise(mapped + from, capacity - from, MADV_POPULATE_WRITE);  // only a speed-up, too
+        }
         data_ = mapped;
         capacity_ = capacity;
     }
