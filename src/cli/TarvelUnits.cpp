@@ -433,11 +433,11 @@ int ConvertOne(Writer& writer, Input kind, Scratch& scratch, std::string_view in
     return kExitOk;
 }
 
-// The line reader's memory. A short line's buffer comes from malloc; once
-// the buffer passes kHugeFrom it is a mapping of its own, aligned to 2 MiB
-// and advised to the kernel for transparent huge pages, so that the fresh
-// memory of a long line is faulted in 2 MiB at a time rather than 4 KiB: on
-// a 7 MB line the page faults otherwise cost about as much as the reading.
+// The line reader's memory. A short line's buffer comes from malloc; from
+// 2 MiB on it is a mapping of its own, aligned to 2 MiB and advised to the
+// kernel for transparent huge pages, so that the fresh memory of a long line
+// is faulted in 2 MiB at a time rather than 4 KiB: on a 7 MB line the 4 KiB
+// faults took a quarter of the run.
 class LineBuffer {
 public:
     LineBuffer() = default;
@@ -480,7 +480,7 @@ public:
         // there when the end of a file set the size, so it will be filled:
         // one call faults it in, instead of a fault a page.
         if (const std::size_t from = std::max(capacity / kHugePage * kHugePage, capacity_); from < capacity) {
-            ::madvise(mapped + from, capacity - from, MADV_POPULATE_WRITE);  // only a speed-up, too
+            ::madvise(mapped + from, capacity - from, MADV_POPULATE_WRITE);  // advice too: no check
         }
         data_ = mapped;
         capacity_ = capacity;
@@ -574,8 +574,10 @@ private:
             begin_ = 0;
         }
         if (filled_ == buffer_.capacity()) {
-            buffer_.Grow(std::min(filled_ == 0 ? std::size_t{1} << 16 : filled_ * 2, filled_ + RestOfFile() + 1),
-                         filled_);
+            // Doubles, by 64 KiB at least (a file in /proc says it is
+            // empty), and no further than the rest of a regular file.
+            constexpr std::size_t kLeast = std::size_t{1} << 16;
+            buffer_.Grow(filled_ + std::clamp(RestOfFile() + 1, kLeast, std::max(filled_, kLeast)), filled_);
         }
     }
 
