@@ -493,19 +493,20 @@ private:
     // `bytes` (whole pages) of fresh memory at a kHugePage
     // boundary: a mapping of kHugePage more, its ends cut off.
     static char* MapAligned(std::size_t bytes) {
-        void* raw = ::mmap(nullptr, bytes + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (raw == MAP_FAILED) {
+        void* mapped = ::mmap(nullptr, bytes + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (mapped == MAP_FAILED) {
             MemoryReserve::OutOfMemory();
         }
-        const auto start = reinterpret_cast<std::uintptr_t>(raw);
-        const std::uintptr_t aligned = (start + kHugePage - 1) & ~(kHugePage - 1);
-        if (aligned > start) {
-            ::munmap(raw, aligned - start);
+        char* const raw = static_cast<char*>(mapped);
+        const std::size_t lead = (kHugePage - reinterpret_cast<std::uintptr_t>(raw) % kHugePage) % kHugePage;
+        char* const aligned = raw + lead;
+        if (lead > 0) {
+            ::munmap(raw, lead);
         }
-        ::munmap(reinterpret_cast<void*>(aligned + bytes), start + kHugePage - aligned);
+        ::munmap(aligned + bytes, kHugePage - lead);
         // Only advice: without huge pages the buffer works all the same.
-        ::madvise(reinterpret_cast<void*>(aligned), bytes, MADV_HUGEPAGE);
-        return reinterpret_cast<char*>(aligned);
+        ::madvise(aligned, bytes, MADV_HUGEPAGE);
+        return aligned;
     }
 
     static void Release(char* data, std::size_t capacity) {
