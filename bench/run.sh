@@ -136,8 +136,10 @@ How tarvel-units reads a long line (src/cli/TarvelUnits.cpp, class LineBuffer):
   and the kernel time of a run halves (11.6 ms to 5.4 ms, `sh -c` included, perf stat -r 40).
 - With a regular file on standard input the buffer is kept to what is left of the file
   (fstat and lseek at each growth), so no page past the line is touched: peak RSS 1.52× the
-  line instead of 1.72×. The part after the last 2 MiB boundary takes small pages; one
-  madvise(MADV_POPULATE_WRITE) faults it in instead of a fault a page.
+  line instead of 1.72×, for 0.5 to 1 ms against the huge-page buffer alone. The part after
+  the last 2 MiB boundary takes small pages; one madvise(MADV_POPULATE_WRITE) faults it in
+  instead of a fault a page: 603 page faults instead of 778, 0 to 1.2 ms faster in three
+  runs.
 - Standard input is never mapped: a file truncated while mapped would end the program with
   SIGBUS.
 
