@@ -13,6 +13,7 @@ on a row of its own. Pin it to one core with taskset -c 0 to see the
 single-core figures.
 """
 import os
+import random
 import statistics
 import subprocess
 import sys
@@ -54,11 +55,17 @@ def peak_rss(cmd, path):
 def median_runs(cmds, path, runs):
     """For each command, the median wall time (ms), CPU time (ms) and peak RSS
     (KiB) of whole runs writing to /dev/null. The commands take turns, so that
-    a slow spell of the machine hits all of them alike."""
+    a slow spell of the machine hits all of them alike, in an order shuffled
+    each round: in a fixed order the run after cat's (and Python's) came out
+    half a millisecond slower than the same program elsewhere in the round."""
     samples = [([], [], []) for _ in cmds]
+    order = list(range(len(cmds)))
+    shuffle = random.Random(1).shuffle  # the same orders in every run
     with open(os.devnull, "wb") as null:
         for _ in range(runs):
-            for cmd, (wall, cpu, rss) in zip(cmds, samples):
+            shuffle(order)
+            for at in order:
+                cmd, (wall, cpu, rss) = cmds[at], samples[at]
                 elapsed, used = one_run(cmd, path, null)
                 wall.append(elapsed * 1000.0)
                 cpu.append(used * 1000.0)

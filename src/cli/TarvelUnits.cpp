@@ -6,6 +6,8 @@
 // result line: by default its UTF-16 unit listing. Without operands it reads
 // one input per line from standard input, so memory stays bounded by the
 // longest line.
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,9 +15,11 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <optional>
 #include <string>
@@ -429,23 +433,109 @@ int ConvertOne(Writer& writer, Input kind, Scratch& scratch, std::string_view in
     return kExitOk;
 }
 
+// The line reader's memory. A short line's buffer comes from malloc; from
+// 2 MiB on it is a mapping of its own, aligned to 2 MiB and advised to the
+// kernel for transparent huge pages, so that the fresh memory of a long line
+// is faulted in 2 MiB at a time rather than 4 KiB: on a 7 MB line the 4 KiB
+// faults took a quarter of the run.
+class LineBuffer {
+public:
+    LineBuffer() = default;
+    ~LineBuffer() { Release(data_, capacity_); }
+    LineBuffer(const LineBuffer&) = delete;
+    LineBuffer& operator=(const LineBuffer&) = delete;
+
+    char* data() const { return data_; }
+    std::size_t capacity() const { return capacity_; }
+
+    // Grows to `capacity` bytes, keeping the first `keep`; throws
+    // std::bad_alloc (by way of the reserve) when memory is short.
+    void Grow(std::size_t capacity, std::size_t keep) {
+        if (capacity < kHugeFrom) {
+            // realloc, not new: a buffer that glibc maps on its own grows by
+            // remapping its pages (mremap) instead of copying them.
+            char* grown = static_cast<char*>(std::realloc(data_, capacity));
+            if (grown == nullptr) {
+                MemoryReserve::OutOfMemory();
+            }
+            data_ = grown;
+            capacity_ = capacity;
+            return;
+        }
+        static const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+        capacity = (capacity + page - 1) / page * page;
+        char* mapped = MapAligned(capacity);
+        if (capacity_ >= kHugeFrom) {
+            // The old mapping's pages move to the front of the new one, huge
+            // pages whole, as both are aligned alike.
+            if (::mremap(data_, capacity_, capacity_, MREMAP_MAYMOVE | MREMAP_FIXED, mapped) == MAP_FAILED) {
+                ::munmap(mapped, capacity);
+                MemoryReserve::OutOfMemory();
+            }
+        } else {
+            std::memcpy(mapped, data_, keep);
+            std::free(data_);
+        }
+        // The part after the last 2 MiB boundary takes small pages. It is
+        // there when the end of a file set the size, so it will be filled:
+        // one call faults it in, instead of a fault a page.
+        if (const std::size_t from = std::max(capacity / kHugePage * kHugePage, capacity_); from < capacity) {
+            ::madvise(mapped + from, capacity - from, MADV_POPULATE_WRITE);  // advice too: no check
+        }
+        data_ = mapped;
+        capacity_ = capacity;
+    }
+
+private:
+    static constexpr std::size_t kHugePage = std::size_t{2} << 20;
+    static constexpr std::size_t kHugeFrom = kHugePage;
+
+    // `bytes` (whole pages) of fresh memory at a kHugePage
+    // boundary: a mapping of kHugePage more, its ends cut off.
+    static char* MapAligned(std::size_t bytes) {
+        void* mapped = ::mmap(nullptr, bytes + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (mapped == MAP_FAILED) {
+            MemoryReserve::OutOfMemory();
+        }
+        char* const raw = static_cast<char*>(mapped);
+        const std::size_t lead = (kHugePage - reinterpret_cast<std::uintptr_t>(raw) % kHugePage) % kHugePage;
+        char* const aligned = raw + lead;
+        if (lead > 0) {
+            ::munmap(raw, lead);
+        }
+        ::munmap(aligned + bytes, kHugePage - lead);
+        // Only advice: without huge pages the buffer works all the same.
+        ::madvise(aligned, bytes, MADV_HUGEPAGE);
+        return aligned;
+    }
+
+    static void Release(char* data, std::size_t capacity) {
+        if (capacity >= kHugeFrom) {
+            ::munmap(data, capacity);
+        } else {
+            std::free(data);
+        }
+    }
+
+    char* data_ = nullptr;
+    std::size_t capacity_ = 0;
+};
+
 // Standard input, line by line, whatever it is: a file, a pipe or a
 // terminal. One buffer grows to the longest line (and then to at most twice
 // that); each line is handed out as soon as it is complete.
 class LineReader {
 public:
     explicit LineReader(Output& out) : out_(out) {}
-    ~LineReader() { std::free(buffer_); }
-    LineReader(const LineReader&) = delete;
-    LineReader& operator=(const LineReader&) = delete;
 
     // The next line, without its line break and a CR before it; nothing at
     // the end. Throws StreamError when standard input can't be read.
     std::optional<std::string_view> Next() {
         for (;;) {
+            char* const buffer = buffer_.data();
             const std::size_t unscanned = filled_ - begin_ - scanned_;
-            if (const void* nl = unscanned > 0 ? std::memchr(buffer_ + begin_ + scanned_, '\n', unscanned) : nullptr) {
-                const auto at = static_cast<std::size_t>(static_cast<const char*>(nl) - buffer_);
+            if (const void* nl = unscanned > 0 ? std::memchr(buffer + begin_ + scanned_, '\n', unscanned) : nullptr) {
+                const auto at = static_cast<std::size_t>(static_cast<const char*>(nl) - buffer);
                 return Take(at, at + 1);
             }
             scanned_ = filled_ - begin_;
@@ -457,7 +547,7 @@ public:
             out_.Flush();
             // read(2), not fread: it returns what a terminal or pipe has now,
             // so each line is answered as soon as it is complete.
-            const ssize_t got = ::read(STDIN_FILENO, buffer_ + filled_, capacity_ - filled_);
+            const ssize_t got = ::read(STDIN_FILENO, buffer_.data() + filled_, buffer_.capacity() - filled_);
             if (got < 0 && errno != EINTR) {
                 throw StreamError{"standard input", errno, kExitIoError};
             }
@@ -468,7 +558,7 @@ public:
 
 private:
     std::string_view Take(std::size_t end, std::size_t next) {
-        std::string_view line(buffer_ + begin_, end - begin_);
+        std::string_view line(buffer_.data() + begin_, end - begin_);
         if (line.ends_with('\r')) {
             line.remove_suffix(1);
         }
@@ -480,26 +570,34 @@ private:
     // Keeps only the unfinished line, at the front, with room after it.
     void MakeRoom() {
         if (begin_ > 0) {
-            std::memmove(buffer_, buffer_ + begin_, scanned_);
+            std::memmove(buffer_.data(), buffer_.data() + begin_, scanned_);
             filled_ = scanned_;
             begin_ = 0;
         }
-        if (filled_ == capacity_) {
-            // realloc, not new: a long line's buffer then grows by remapping
-            // its pages (mremap) instead of copying them into fresh ones.
-            const std::size_t capacity = capacity_ == 0 ? std::size_t{1} << 16 : capacity_ * 2;
-            char* grown = static_cast<char*>(std::realloc(buffer_, capacity));
-            if (grown == nullptr) {
-                MemoryReserve::OutOfMemory();
-            }
-            buffer_ = grown;
-            capacity_ = capacity;
+        if (filled_ == buffer_.capacity()) {
+            // Doubles, by 64 KiB at least (a file in /proc says it is
+            // empty), and no further than the rest of a regular file.
+            constexpr std::size_t kLeast = std::size_t{1} << 16;
+            buffer_.Grow(filled_ + std::clamp(RestOfFile() + 1, kLeast, std::max(filled_, kLeast)), filled_);
         }
     }
 
+    // With a regular file on standard input, the bytes after the read
+    // position, which no line can outgrow (unless the file grows): the
+    // buffer is kept to them, so that no page past the line is touched.
+    // Anything else: no bound.
+    static std::size_t RestOfFile() {
+        constexpr std::size_t kUnbounded = std::numeric_limits<std::size_t>::max() / 4;
+        struct stat status {};
+        if (::fstat(STDIN_FILENO, &status) != 0 || !S_ISREG(status.st_mode)) {
+            return kUnbounded;
+        }
+        const off_t at = ::lseek(STDIN_FILENO, 0, SEEK_CUR);
+        return at >= 0 && at <= status.st_size ? static_cast<std::size_t>(status.st_size - at) : kUnbounded;
+    }
+
     Output& out_;
-    char* buffer_ = nullptr;
-    std::size_t capacity_ = 0;
+    LineBuffer buffer_;
     std::size_t begin_ = 0;    // start of the line not yet handed out
     std::size_t scanned_ = 0;  // bytes from begin_ known to hold no line break
     std::size_t filled_ = 0;   // end of what was read
