@@ -21,6 +21,7 @@ work=$tarvel_work
 bench/core_vs_python.py "$build" >"$work/core.txt"
 taskset -c 0 bench/units_vs_python.py "$build/src/tarvel-units" "$runs" >"$work/units.txt"
 taskset -c 0 bench/formats_vs_listing.py "$build/src/tarvel-units" "$runs" >"$work/formats.txt"
+taskset -c 0 bench/names_vs_python.py "$build/src/tarvel-units" 5 >"$work/names.txt"
 
 # -- Button1 against a bare QLineEdit, offscreen
 QT_QPA_PLATFORM=offscreen "$build/bench/tarvel_ui_bench" --benchmark_repetitions="$runs" \
@@ -105,8 +106,9 @@ mkdir -p docs
     echo "| the sample's three emoji, over and over | $tip64 |"
     echo "| 64 different emoji (U+1F600 to U+1F63F) | $tip64d |"
     echo
-    echo "Each distinct code point is shaped once, apart from the others. Shaping the whole text instead"
-    echo "took 11.4 ms for the first row: Qt's layout had FreeType decode every colour emoji's PNG again."
+    echo "Each distinct character is shaped once, apart from the others, and what it was drawn with is"
+    echo "remembered; the first tooltip of a process over characters not seen before is measured in the"
+    echo "section on emoji sequences below."
     echo
     echo "## Conversion core against a Python one-liner"
     echo
@@ -182,12 +184,29 @@ NOTES
     echo
     echo "Goal: \`--format js\` and \`--format utf8\` within 1.5× of the default listing."
     echo
+    echo "## tarvel-units --names against a Python script (whole runs, one core)"
+    echo
+    echo "10^6 characters named from the same CLDR 41 and emoji-test.txt data (bench/names_vs_python.py"
+    echo "says which files and how the script finds the characters); both outputs must be the same."
+    echo
+    echo '```'
+    cat "$work/names.txt"
+    echo '```'
+    echo
+    echo "Goal: at least 20× the Python script."
+    echo
     echo "## Reproduce"
     echo
     echo '```sh'
     echo "bash scripts/test.sh        # installs the packages"
     echo "bench/run.sh $runs"
+    echo "bench/emoji_run.sh         # the section below, kept as it is by bench/run.sh"
     echo '```'
-} >"$out"
+    # The section that bench/emoji_run.sh writes between its markers.
+    if [ -f "$out" ]; then
+        sed -n '/^<!-- emoji sequences: begin/,/^<!-- emoji sequences: end -->$/p' "$out" | sed '1s/^/\n/'
+    fi
+} >"$work/performance.md"
+mv "$work/performance.md" "$out"
 echo "wrote $out"
 cat "$out"

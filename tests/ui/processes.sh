@@ -94,7 +94,7 @@ tarvel_tree() {
 # services it started; anything in TMPDIR; and the files that X servers and
 # buses make in /tmp whatever TMPDIR says (sockets that nobody listens on,
 # lock files of servers that are gone), when made since tarvel_begin.
-tarvel_left_behind() {
+tarvel_left_behind_now() {
     local bus_tree pid entry listening
     bus_tree=" $(tarvel_tree "$tarvel_bus_pid" | tr '\n' ' ') "
     for pid in $(tarvel_owned_pids "$tarvel_tag"); do
@@ -111,6 +111,17 @@ tarvel_left_behind() {
                 echo "lock file of an X server that is gone: $entry"
             fi
         done
+}
+
+# What tarvel_left_behind_now finds, and still finds a second later: a
+# server of another test that is just ending (run in parallel by ctest) may
+# for a moment leave a socket that nobody listens on.
+tarvel_left_behind() {
+    local left
+    left=$(tarvel_left_behind_now)
+    [ -z "$left" ] && return 0
+    sleep 1
+    tarvel_left_behind_now
 }
 
 # Stops the processes recorded in tarvel_pids and waits for them.
