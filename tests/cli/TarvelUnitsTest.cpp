@@ -560,26 +560,37 @@ TEST(TarvelUnits, RunningOutOfMemoryKeepsTheWholeLinesConvertedBefore) {
         marked += "#\xCC\x81$1F6BA";  // U+0301 after each "#" is stepped over
         plain += "#$1F6BA";
     }
+    // A line of megabytes, read into a buffer of huge pages: too long for an
+    // operand, so from a file and a pipe only, over a wider range of limits.
+    std::string huge;
+    for (int i = 0; i < 400000; ++i) {
+        huge += "#$1F6BA";
+    }
+    const std::vector<Source> everySource{Source::kOperands, Source::kFile, Source::kPipe};
     const struct {
         const char* name;
         std::vector<std::string> options;
         std::vector<std::string> inputs;
+        std::vector<Source> sources;
+        std::size_t stepKib;
+        std::size_t rangeKib;
     } cases[] = {
-        {"listing", {}, {"65", marked}},
-        {"show", {"--show"}, {"65", plain}},
-        {"names", {"--names"}, {"65", plain}},
+        {"listing", {}, {"65", marked}, everySource, 4, 8192},
+        {"show", {"--show"}, {"65", plain}, everySource, 4, 8192},
+        {"names", {"--names"}, {"65", plain}, everySource, 4, 8192},
+        {"listing a line of megabytes", {}, {"65", huge}, {Source::kFile, Source::kPipe}, 32, 32768},
     };
     for (const auto& c : cases) {
         const Result full = RunUnits(c.options, c.inputs[0] + "\n" + c.inputs[1] + "\n");
         ASSERT_EQ(full.status, 0);
-        for (const Source source : {Source::kOperands, Source::kFile, Source::kPipe}) {
+        for (const Source source : c.sources) {
             SCOPED_TRACE(std::string(c.name) + " from " +
                          (source == Source::kOperands ? "operands"
                           : source == Source::kFile   ? "a file"
                                                       : "a pipe"));
             bool keptSome = false;  // a run that ran out of memory kept what it had converted
             int whole = 0;          // runs in a row that gave the whole output
-            for (std::size_t kib = low; whole < 8 && kib < low + 8192; kib += 4) {
+            for (std::size_t kib = low; whole < 8 && kib < low + c.rangeKib; kib += c.stepKib) {
                 const Result r = RunLimited(kib, c.options, c.inputs, source, tmp);
                 if (r.status == 127) {
                     continue;
@@ -591,13 +602,11 @@ TEST(TarvelUnits, RunningOutOfMemoryKeepsTheWholeLinesConvertedBefore) {
                     continue;
                 }
                 ASSERT_EQ(r.status, 5) << r.err;
-                ASSERT_TRUE(r.err == "tarvel-units: out of memory\n" ||
-                            r.err.starts_with("tarvel-units: 文字の区切りを求められません: U_MEMORY_ALLOCATION_ERROR"))
-                    << r.err;
+                ASSERT_EQ(r.err, "tarvel-units: out of memory\n");
                 ASSERT_TRUE(r.out.empty() || (full.out.starts_with(r.out) && r.out.ends_with('\n'))) << r.out;
                 keptSome = keptSome || !r.out.empty();
             }
-            EXPECT_EQ(whole, 8) << "no limit up to " << low + 8192 << " KiB gave the whole output";
+            EXPECT_EQ(whole, 8) << "no limit up to " << low + c.rangeKib << " KiB gave the whole output";
             EXPECT_TRUE(keptSome) << "no limit kept the lines converted before memory ran out";
         }
     }
