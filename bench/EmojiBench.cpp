@@ -1,17 +1,8 @@
 // Drawing emoji sequences whole, offscreen: Button1 with ZWJ sequences
 // against a bare QLineEdit given the same text and families, and the Edit2
 // tooltip for 64 characters.
-#include <benchmark/benchmark.h>
-
-#include <QApplication>
-#include <QComboBox>
-#include <QLineEdit>
-#include <limits>
-
-#include "Application.h"
-#include "FontFamilies.h"
+#include "FieldBench.h"
 #include "GlyphSources.h"
-#include "TarvelUnit.h"
 
 namespace {
 
@@ -50,54 +41,12 @@ QString DistinctSequences() {
     return text;
 }
 
-QString List(const QString& text) {
-    QString list;
-    for (const char32_t value : text.toUcs4()) {
-        list += QStringLiteral("#$") + QString::number(value, 16);
-    }
-    return list;
-}
-
-const QString kChosen = QStringLiteral("DejaVu Sans");
-
-QString ColourFamily() { return tarvel::ui::FontconfigFamilySource().ColourEmojiFamily(); }
-
-// The whole handler (Edit2 drawn by character, the read-back and Edit3's
-// listing), then painting Edit2.
 void BM_Button1ZwjSequences(benchmark::State& state) {
-    const tarvel::ui::FixedFamilySource fonts({kChosen}, ColourFamily());
-    tarvel::ui::TForm1 form(fonts);
-    form.show();
-    form.ComboBox1->setCurrentIndex(0);
-    form.ComboBox1Click();
-    const QString text = Sequences(state.range(0));
-    form.Edit1->setText(List(text));
-    for (auto _ : state) {
-        form.Button1Click();
-        form.Edit2->repaint();
-    }
-    if (form.Edit2->text() != text) {
-        state.SkipWithError("Edit2 does not hold the whole text");
-    }
+    tarvel::bench::Button1AndPaint(state, Sequences(state.range(0)));
 }
 
-// What any program pays to show the same text in a QLineEdit of the same
-// families, size and font, and to paint it.
 void BM_BareLineEditZwjSequences(benchmark::State& state) {
-    QFont font;
-    font.setFamilies({kChosen, ColourFamily()});
-    font.setPixelSize(40);
-    QLineEdit edit;
-    edit.setFont(font);
-    edit.setMaxLength(std::numeric_limits<int>::max());
-    edit.resize(316, 54);
-    edit.show();
-    const QString text = Sequences(state.range(0));
-    for (auto _ : state) {
-        edit.setText(QString());
-        edit.setText(text);
-        edit.repaint();
-    }
+    tarvel::bench::BareLineEditAndPaint(state, Sequences(state.range(0)));
 }
 
 // The Edit2 tooltip as it is built when the pointer rests on the field: 64
@@ -106,14 +55,11 @@ void BM_BareLineEditZwjSequences(benchmark::State& state) {
 // iteration is the first tooltip; BM_FirstToolTip64 alone in a fresh
 // process times just that one.
 void ToolTip64(benchmark::State& state, bool distinct) {
-    const tarvel::ui::FixedFamilySource fonts({kChosen}, ColourFamily());
-    tarvel::ui::TForm1 form(fonts);
-    form.ComboBox1->setCurrentIndex(0);
-    form.ComboBox1Click();
+    const tarvel::bench::ChosenForm chosen;
     const QString text = distinct ? DistinctSequences() : Sequences(64);
     QString tip;
     for (auto _ : state) {
-        tip = tarvel::ui::GlyphSourceToolTipMarkup(text, form.Edit2->font(), fonts, true, "en");
+        tip = tarvel::ui::GlyphSourceToolTipMarkup(text, chosen.form.Edit2->font(), chosen.fonts, true, "en");
         benchmark::DoNotOptimize(tip.data());
     }
     if (!tip.contains(QStringLiteral("technologist"))) {
@@ -131,16 +77,4 @@ BENCHMARK(BM_BareLineEditZwjSequences)->Arg(1000)->Arg(10000)->Unit(benchmark::k
 BENCHMARK(BM_ToolTip64)->ArgName("distinct")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstToolTip64)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    const auto app = tarvel::ui::StartApplication(argv[0]);
-    if (!app) {
-        return 1;
-    }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return tarvel::bench::RunBenchmarks(argc, argv); }
