@@ -11,6 +11,7 @@ import sys
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 SAMPLE_LISTING = "#$D83D#$DEBA#$D83D#$DEAB#$D83D#$DD2F"
 
@@ -22,7 +23,12 @@ def fail(message):
 def wait_for(what, find, seconds=20.0):
     deadline = time.monotonic() + seconds
     while time.monotonic() < deadline:
-        found = find()
+        try:
+            found = find()
+        except GLib.GError:
+            # An object went away while the tree was walked (a box that
+            # is closing): look again.
+            found = None
         if found is not None:
             return found
         time.sleep(0.1)
