@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "CharacterWalk.h"
+#include "EnvironmentGuard.h"
 #include "TestText.h"
 
 namespace tarvel {
@@ -376,31 +377,7 @@ TEST(CharactersTest, StopsWhenAskedAndNests) {
     });
 }
 
-// Sets environment variables for one scope and puts back what was there, also
-// when an assertion ends the test early.
-class EnvironmentGuard {
-public:
-    explicit EnvironmentGuard(std::initializer_list<const char*> names) {
-        for (const char* name : names) {
-            const char* value = std::getenv(name);
-            saved_.push_back({name, value != nullptr ? std::optional<std::string>(value) : std::nullopt});
-        }
-    }
-    ~EnvironmentGuard() {
-        for (const auto& [name, value] : saved_) {
-            if (value) {
-                setenv(name.c_str(), value->c_str(), 1);
-            } else {
-                unsetenv(name.c_str());
-            }
-        }
-    }
-    EnvironmentGuard(const EnvironmentGuard&) = delete;
-    EnvironmentGuard& operator=(const EnvironmentGuard&) = delete;
-
-private:
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-};
+using test::EnvironmentGuard;
 
 TEST(CharactersTest, UserLanguage) {
     struct Case {

@@ -20,10 +20,13 @@
 #include <utility>
 #include <vector>
 
+#include "../EnvironmentGuard.h"
 #include "FontFamilies.h"
 #include "TarvelUnit.h"
 
 namespace tarvel::ui {
+
+using test::EnvironmentGuard;
 
 /// The window under test: TForm1 over a fixed family list (by default the
 /// fixture's DejaVu Sans and Noto Color Emoji, and "Segoe UI Symbol", the
@@ -37,31 +40,6 @@ struct Window {
     FixedFamilySource fonts;
     qint64 now = 0;
     TForm1 form;
-};
-
-/// Keeps environment variables as they were: each one named is restored (or
-/// unset again) when the guard ends, however the test ends.
-class EnvironmentGuard {
-public:
-    explicit EnvironmentGuard(std::initializer_list<const char*> names) {
-        for (const char* name : names) {
-            saved_.emplace_back(name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
-        }
-    }
-    ~EnvironmentGuard() {
-        for (const auto& [name, value] : saved_) {
-            if (value) {
-                qputenv(name, *value);
-            } else {
-                qunsetenv(name);
-            }
-        }
-    }
-    EnvironmentGuard(const EnvironmentGuard&) = delete;
-    EnvironmentGuard& operator=(const EnvironmentGuard&) = delete;
-
-private:
-    std::vector<std::pair<const char*, std::optional<QByteArray>>> saved_;
 };
 
 /// Keeps the application's style and palette as they were.
