@@ -14,6 +14,7 @@
 
 #include "EncodeUtf16.h"
 #include "NonspacingMarks.h"
+#include "PlainHexList.h"
 #include "tarvel/Messages.h"
 
 namespace tarvel {
@@ -300,7 +301,7 @@ template <class Char>
 // Calls `onValue(UCS4Char)` for the value of every non-blank item of `list`,
 // in order, and throws EConvertError for the first invalid one.
 template <class Char, class OnValue>
-[[gnu::always_inline]] inline void ForEachValue(std::basic_string_view<Char> list, OnValue&& onValue) {
+[[gnu::always_inline]] inline void ReadValues(std::basic_string_view<Char> list, OnValue&& onValue) {
     ReadList(list, [&onValue](const Item<Char>& item) {
         if (item.kind == ItemKind::kNumber) [[likely]] {
             onValue(static_cast<UCS4Char>(item.value));
@@ -308,6 +309,16 @@ template <class Char, class OnValue>
             ThrowNotAnInteger(item.text);
         }
     });
+}
+
+// The same, with the items of a byte list read by the loop of the common
+// form for as long as they have it, and by the general reader from there on.
+template <class Char, class OnValue>
+[[gnu::always_inline]] inline void ForEachValue(std::basic_string_view<Char> list, OnValue&& onValue) {
+    if constexpr (sizeof(Char) == 1) {
+        list.remove_prefix(static_cast<std::size_t>(detail::ReadPlainHexList(list, onValue) - list.data()));
+    }
+    ReadValues(list, onValue);
 }
 
 }  // namespace
@@ -353,7 +364,9 @@ std::u16string CodePointListToText(std::u16string_view list) { return ListToText
 std::u16string Latin1CodePointListToText(std::string_view list) { return ListToText(list); }
 
 void CheckLatin1CodePointList(std::string_view list) {
-    ForEachValue(list, [](UCS4Char) {});
+    if (!detail::IsPlainHexList(list)) {
+        ReadValues(list, [](UCS4Char) {});
+    }
 }
 
 namespace {

@@ -1,0 +1,197 @@
+// The common form of a byte list, read fast: items that are empty or "$" and
+// one to eight hexadecimal digits ("#$1F6BA#$1F6AB"). Such items are always
+// valid, and their values need none of the general reader's cases. Internal
+// to the core.
+#pragma once
+
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+#include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "tarvel/KelmarUtils.h"
+
+namespace tarvel::detail {
+
+/// Bytes read at a time.
+inline constexpr std::size_t kPlainBlock = 64;
+
+/// The classes of 64 bytes as masks, bit i for byte i.
+struct ByteClasses {
+    std::uint64_t delimiter;  // "#"
+    std::uint64_t dollar;     // "$"
+    std::uint64_t hex;        // 0-9, A-F, a-f
+};
+
+/// Classifies the 64 bytes at `block` a byte at a time: for machines without
+/// vector instructions, and to test ClassifyBytes by.
+ByteClasses ClassifyBytesPortable(const char* block) noexcept;
+
+/// Classifies the 64 bytes at `block`, with SSE2 where the machine has it.
+[[gnu::always_inline]] inline ByteClasses ClassifyBytes(const char* block) noexcept {
+#if defined(__SSE2__)
+    const __m128i zero = _mm_set1_epi8('0');
+    const __m128i nine = _mm_set1_epi8(9);
+    const __m128i lower = _mm_set1_epi8(0x20);
+    const __m128i a = _mm_set1_epi8('a');
+    const __m128i five = _mm_set1_epi8(5);
+    ByteClasses masks{0, 0, 0};
+#pragma GCC unroll 4
+    for (std::size_t i = 0; i < kPlainBlock; i += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + i));
+        // An unsigned range test: x - low == min(x - low, span).
+        const __m128i digit = _mm_sub_epi8(x, zero);
+        const __m128i letter = _mm_sub_epi8(_mm_or_si128(x, lower), a);
+        const __m128i hex = _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(digit, nine), digit),
+                                         _mm_cmpeq_epi8(_mm_min_epu8(letter, five), letter));
+        const auto bits = [](__m128i m) { return static_cast<std::uint64_t>(_mm_movemask_epi8(m)) & 0xFFFF; };
+        masks.delimiter |= bits(_mm_cmpeq_epi8(x, _mm_set1_epi8('#'))) << i;
+        masks.dollar |= bits(_mm_cmpeq_epi8(x, _mm_set1_epi8('$'))) << i;
+        masks.hex |= bits(hex) << i;
+    }
+    return masks;
+#else
+    return ClassifyBytesPortable(block);
+#endif
+}
+
+/// Checks a list block by block, each against the one before it: every byte
+/// is "#", "$" or a digit; every "$" starts an item and is followed by a
+/// digit; every digit follows "$" or a digit; no nine digits in a row. The
+/// list reads as if a "#" came before it.
+class PlainHexCheck {
+public:
+    /// Checks the next block's classes; `present` has a bit for each byte
+    /// that belongs to the list (all but the padding of the last block).
+    [[gnu::always_inline]] bool Block(const ByteClasses& m, std::uint64_t present) noexcept {
+        const auto after = [](std::uint64_t bits, std::uint64_t before, int k) {
+            return (bits << k) | (before >> (64 - k));
+        };
+        const std::uint64_t afterDelimiter = after(m.delimiter, delimiter_, 1);
+        const std::uint64_t afterDollar = after(m.dollar, dollar_, 1);
+        const std::uint64_t afterHex = after(m.hex, hex_, 1);
+        // Runs of 2, 4, 8 and 9 digits, by where they end.
+        const std::uint64_t two = m.hex & afterHex;
+        const std::uint64_t four = two & after(two, two_, 2);
+        const std::uint64_t eight = four & after(four, four_, 4);
+        const std::uint64_t nine = eight & after(m.hex, hex_, 8);
+        const std::uint64_t bad = (present & ~(m.delimiter | m.dollar | m.hex)) | (m.dollar & ~afterDelimiter) |
+                                  (afterDollar & ~m.hex) | (m.hex & ~afterHex & ~afterDollar) | nine;
+        delimiter_ = m.delimiter;
+        dollar_ = m.dollar;
+        hex_ = m.hex;
+        two_ = two;
+        four_ = four;
+        return bad == 0;
+    }
+
+private:
+    std::uint64_t delimiter_ = std::uint64_t{1} << 63;
+    std::uint64_t dollar_ = 0;
+    std::uint64_t hex_ = 0;
+    std::uint64_t two_ = 0;
+    std::uint64_t four_ = 0;
+};
+
+/// The value of the item whose "$" is at `dollar`, in a list that ends at
+/// `end`, whose digits the check has passed. The digits are read as one
+/// 64-bit word: their number is where the next "#" is, and the value is put
+/// together from the nibbles in three steps, without a branch per digit.
+[[gnu::always_inline]] inline UCS4Char PlainHexValue(const char* dollar, const char* end) noexcept {
+    constexpr std::uint64_t kOnes = 0x0101010101010101U;
+    std::uint64_t word = 0;
+    if (end - dollar > 8) [[likely]] {
+        std::memcpy(&word, dollar + 1, sizeof word);
+    } else {
+        word = kOnes * '#';  // the end of the list reads as a "#"
+        std::memcpy(&word, dollar + 1, static_cast<std::size_t>(end - dollar - 1));
+    }
+    if constexpr (std::endian::native == std::endian::big) {
+        word = __builtin_bswap64(word);
+    }
+    // Bytes equal to "#" become zero; the lowest zero byte found is exact.
+    const std::uint64_t hashes = word ^ (kOnes * '#');
+    const std::uint64_t zeros = (hashes - kOnes) & ~hashes & (kOnes << 7);
+    const int digits = zeros == 0 ? 8 : std::countr_zero(zeros) / 8;
+    // A digit's value is its low nibble, plus 9 for a letter (bit 6).
+    std::uint64_t v = (word & (kOnes * 0x0F)) + ((word >> 6) & kOnes) * 9;
+    // The first digit moves to the byte of its weight, leading zeros below;
+    // the bytes after the digits move out.
+    v <<= 8 * (8 - digits);
+    v = ((v << 4) | (v >> 8)) & 0x00FF00FF00FF00FFU;
+    v = ((v << 8) | (v >> 16)) & 0x0000FFFF0000FFFFU;
+    v = ((v << 16) | (v >> 32)) & 0x00000000FFFFFFFFU;
+    return static_cast<UCS4Char>(v);
+}
+
+/// Calls `onValue` for the item of each "$" in `dollars`, a block's mask.
+template <class OnValue>
+[[gnu::always_inline]] inline void ReadBlockValues(std::uint64_t dollars, const char* block, const char* end,
+                                                   OnValue& onValue) {
+    for (; dollars != 0; dollars &= dollars - 1) {
+        onValue(PlainHexValue(block + std::countr_zero(dollars), end));
+    }
+}
+
+/// Reads `list` while its items are of the common form, calling
+/// `onValue(UCS4Char)` for each non-empty one, and returns where the first
+/// item that is not begins (the list's end when all are): a place where the
+/// general reader takes over. With no `onValue` (nullptr) it only checks.
+///
+/// A block's items are read once the block after it has passed the check,
+/// since an item's digits may run into it; their starts come from the
+/// block's "$" mask, so that no item waits for the one before it to be
+/// measured.
+template <class OnValue>
+[[gnu::always_inline]] inline const char* ReadPlainHexList(std::string_view list, OnValue&& onValue) {
+    constexpr bool kValues = !std::is_null_pointer_v<std::remove_cvref_t<OnValue>>;
+    const char* const end = list.data() + list.size();
+    PlainHexCheck check;
+    const char* p = list.data();
+    std::uint64_t pending = 0;  // the "$" of the block before p, not yet read
+    const char* pendingBlock = p;
+    // Where the general reader starts when the block at p fails: at the
+    // first item not read. With no "$" in the block before, that block ends
+    // with a "#" (an item has at most nine bytes), so p starts an item.
+    const auto resume = [&] { return pending != 0 ? pendingBlock + std::countr_zero(pending) : p; };
+    for (; end - p >= static_cast<std::ptrdiff_t>(kPlainBlock); p += kPlainBlock) {
+        const ByteClasses m = ClassifyBytes(p);
+        if (!check.Block(m, ~std::uint64_t{0})) [[unlikely]] {
+            return resume();
+        }
+        if constexpr (kValues) {
+            ReadBlockValues(pending, pendingBlock, end, onValue);
+        }
+        pending = m.dollar;
+        pendingBlock = p;
+    }
+    // The rest, padded with bytes of no class that do not count; always
+    // checked, as it also tells whether a last "$" has a digit after it.
+    const auto left = static_cast<std::size_t>(end - p);
+    std::array<char, kPlainBlock> tail{};
+    std::memcpy(tail.data(), p, left);
+    const ByteClasses m = ClassifyBytes(tail.data());
+    if (!check.Block(m, (std::uint64_t{1} << left) - 1)) {
+        return resume();
+    }
+    if constexpr (kValues) {
+        ReadBlockValues(pending, pendingBlock, end, onValue);
+        ReadBlockValues(m.dollar, p, end, onValue);
+    }
+    return end;
+}
+
+/// True when every item of `list` is empty or of the common form; false for
+/// anything else, U+0000 included, which the general reader then handles.
+inline bool IsPlainHexList(std::string_view list) noexcept {
+    return ReadPlainHexList(list, nullptr) == list.data() + list.size();
+}
+
+}  // namespace tarvel::detail
