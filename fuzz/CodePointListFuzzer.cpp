@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         });
         CHECK(widened.error.empty() && blocked == widened.text);
     } catch (const tarvel::EConvertError& e) {
-        CHECK(e.message() == widened.error && widened.before.starts_with(blocked));
+        CHECK(e.message() == widened.error && blocked.empty());
     }
 
     std::u16string text;

@@ -253,9 +253,9 @@ bool IsMark(char16_t u) { return u_charType(u) == U_NON_SPACING_MARK; }
 template <class F>
 reference::Converted Capture(F&& convert) {
     try {
-        return {convert(), u"", u""};
+        return {convert(), u""};
     } catch (const EConvertError& e) {
-        return {u"", e.message(), u""};
+        return {u"", e.message()};
     }
 }
 
@@ -299,13 +299,9 @@ void ExpectAgreesWithReference(std::u16string_view list) {
         });
         return blocked;
     });
-    // Before an invalid item, only units of the items before it are handed on.
+    // An invalid list hands on nothing.
     ASSERT_EQ(blocks.error, expected.error);
-    if (expected.error.empty()) {
-        ASSERT_EQ(Hex(blocked), Hex(expected.text));
-    } else {
-        ASSERT_TRUE(expected.before.starts_with(blocked)) << Hex(blocked);
-    }
+    ASSERT_EQ(Hex(blocked), Hex(expected.text));
 }
 
 TEST(CodePointListReader, AgreesWithTheReferenceOnTrickyLists) {

@@ -116,12 +116,10 @@ inline bool IsBlank(std::u16string_view item) {
     return std::all_of(item.begin(), item.end(), [](char16_t u) { return u <= u' '; });
 }
 
-// The text of `list`, or the message of its first invalid item and the
-// units of the items before it.
+// The text of `list`, or the message of its first invalid item.
 struct Converted {
     std::u16string text;
     std::u16string error;
-    std::u16string before;
 };
 
 template <class IsMark>
@@ -133,7 +131,7 @@ Converted Convert(std::u16string_view list, IsMark&& isMark) {
         }
         const auto value = Parse(item);
         if (!value) {
-            return {u"", NotAnInteger(item), result.text};
+            return {u"", NotAnInteger(item)};
         }
         const auto v = static_cast<std::uint32_t>(*value);
         if (v >= 0x10000) {

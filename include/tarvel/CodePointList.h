@@ -52,11 +52,11 @@ std::u16string Latin1CodePointListToText(std::string_view list);
 /// caller that converts a long list only once it is known to be valid.
 void CheckLatin1CodePointList(std::string_view list);
 
-/// The same conversion without holding the text: the units are written into
-/// `block` (at least two units long) and handed to `onBlock` whenever it
-/// fills, and once more at the end. Throws EConvertError at the first invalid
-/// item, after handing on the blocks before it; to validate a list first,
-/// run it once with an `onBlock` that does nothing.
+/// The same conversion without holding the text: the whole list is checked
+/// first, and only a valid one is converted, its units written into `block`
+/// (at least two units long) and handed to `onBlock` whenever it fills, and
+/// once more at the end. Throws EConvertError at the first invalid item,
+/// having handed on nothing.
 void Latin1CodePointListToBlocks(std::string_view list, std::span<char16_t> block,
                                  const std::function<void(std::u16string_view)>& onBlock);
 

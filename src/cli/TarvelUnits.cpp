@@ -412,10 +412,9 @@ int ConvertOne(Writer& writer, Input kind, Scratch& scratch, std::string_view in
         if (kind == Input::kText) {
             writer.Units(scratch.decoded);
         } else if (ascii) {
-            // A plain ASCII list, the common case, is read as it is in two
-            // passes: one that only validates, then one that hands on the
-            // units as it converts. Memory then stays at the line itself.
-            tarvel::CheckLatin1CodePointList(input);
+            // A plain ASCII list, the common case, is read as it is, checked
+            // whole before its units are handed on as they are converted.
+            // Memory then stays at the line itself.
             tarvel::Latin1CodePointListToBlocks(input, scratch.block,
                                                 [&writer](std::u16string_view units) { writer.Units(units); });
         } else {

@@ -15,6 +15,7 @@
 #include "EncodeUtf16.h"
 #include "NonspacingMarks.h"
 #include "PlainHexList.h"
+#include "UnitListing.h"
 #include "tarvel/Messages.h"
 
 namespace tarvel {
@@ -389,54 +390,29 @@ void Latin1CodePointListToBlocks(std::string_view list, std::span<char16_t> bloc
     // Room for the two units of one more value.
     char16_t* const last = begin + block.size() - 2;
     char16_t* end = begin;
-    ForEachValue(list, [&](UCS4Char value) {
+    const auto onValue = [&](UCS4Char value) {
         if (end > last) [[unlikely]] {
             end = FlushBlock(begin, end, onBlock);
         }
         end = detail::EncodeCodePointUTF16(value, end);
-    });
+    };
+    // The whole list is checked before anything is handed on; a list of
+    // the common form needs no other check.
+    if (detail::IsPlainHexList(list)) {
+        detail::ReadCheckedPlainHexList(list, onValue);
+    } else {
+        ReadValues(list, [](UCS4Char) {});
+        ReadValues(list, onValue);
+    }
     (void)FlushBlock(begin, end, onBlock);
 }
 
 namespace {
 
-// The two upper-case hexadecimal digits of every byte value, so that a unit
-// is listed with two lookups instead of four.
-constexpr auto kHexPairs = [] {
-    constexpr char kDigits[] = "0123456789ABCDEF";
-    std::array<std::array<char, 2>, 256> pairs{};
-    for (std::size_t b = 0; b < pairs.size(); ++b) {
-        pairs[b] = {kDigits[b >> 4], kDigits[b & 0xF]};
-    }
-    return pairs;
-}();
-
-// One lister for both result types: the listing is pure ASCII. Each group
-// is three copies of two elements: "#$" and the digit pairs of the unit's
-// high and low bytes.
-template <class Char>
-Char* WriteListing(std::u16string_view text, Char* out) {
-    static constexpr std::array<Char, 2> kMark{Char{'#'}, Char{'$'}};
-    static constexpr auto kPairs = [] {
-        std::array<std::array<Char, 2>, 256> pairs{};
-        for (std::size_t b = 0; b < pairs.size(); ++b) {
-            pairs[b] = {Char(kHexPairs[b][0]), Char(kHexPairs[b][1])};
-        }
-        return pairs;
-    }();
-    for (const char16_t u : text) {
-        std::memcpy(out, kMark.data(), sizeof kMark);
-        std::memcpy(out + 2, kPairs[u >> 8].data(), sizeof kMark);
-        std::memcpy(out + 4, kPairs[u & 0xFF].data(), sizeof kMark);
-        out += kListedUnitSize;
-    }
-    return out;
-}
-
 template <class Char>
 std::basic_string<Char> ListCodeUnits(std::u16string_view text) {
     std::basic_string<Char> listing(text.size() * kListedUnitSize, Char{});
-    (void)WriteListing(text, listing.data());
+    (void)detail::WriteUnitListingPortable(text, listing.data());
     return listing;
 }
 
@@ -444,6 +420,6 @@ std::basic_string<Char> ListCodeUnits(std::u16string_view text) {
 
 std::u16string TextToCodeUnitList(std::u16string_view text) { return ListCodeUnits<char16_t>(text); }
 
-char* WriteCodeUnitList(std::u16string_view text, char* out) { return WriteListing(text, out); }
+char* WriteCodeUnitList(std::u16string_view text, char* out) { return detail::WriteUnitListing(text, out); }
 
 }  // namespace tarvel

@@ -9,6 +9,7 @@
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
+#include "UnitListing.h"
 #include "tarvel/CodePointList.h"
 
 namespace tarvel {
@@ -63,17 +64,8 @@ constexpr std::array kFormats{
            {.item = FormatItem::kUtf8Byte, .prefix = "%", .minDigits = 2, .unreservedAsIs = true}},
 };
 
-constexpr char kDigits[] = "0123456789ABCDEF";
-
-// The two digits of every byte value, so that a byte is written with one
-// lookup.
-constexpr auto kHexPairs = [] {
-    std::array<std::array<char, 2>, 256> pairs{};
-    for (std::size_t b = 0; b < pairs.size(); ++b) {
-        pairs[b] = {kDigits[b >> 4], kDigits[b & 0xF]};
-    }
-    return pairs;
-}();
+using detail::kHexDigits;
+using detail::kHexPairs;
 
 // Digits of the largest item value: 0xFFFF for a unit, 0x10FFFF for a code
 // point, 0xFF for a byte.
@@ -204,7 +196,7 @@ FormatWriter::FormatWriter(const Format& format)
             std::memcpy(at, kHexPairs[value & 0xFF].data(), 2);
         }
         if (at > out) {
-            *--at = kDigits[value & 0xF];
+            *--at = kHexDigits[value & 0xF];
         }
         out += digits;
     }

@@ -188,6 +188,37 @@ template <class OnValue>
     return end;
 }
 
+/// The "$" of the 64 bytes at `block`, bit i for byte i.
+[[gnu::always_inline]] inline std::uint64_t DollarMask(const char* block) noexcept {
+#if defined(__SSE2__)
+    const __m128i dollar = _mm_set1_epi8('$');
+    std::uint64_t mask = 0;
+#pragma GCC unroll 4
+    for (std::size_t i = 0; i < kPlainBlock; i += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + i));
+        mask |= (static_cast<std::uint64_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, dollar))) & 0xFFFF) << i;
+    }
+    return mask;
+#else
+    return ClassifyBytesPortable(block).dollar;
+#endif
+}
+
+/// Calls `onValue(UCS4Char)` for every non-empty item of `list`, which must
+/// be of the common form throughout (IsPlainHexList): only the "$" are
+/// looked for, a block at a time.
+template <class OnValue>
+[[gnu::always_inline]] inline void ReadCheckedPlainHexList(std::string_view list, OnValue&& onValue) {
+    const char* const end = list.data() + list.size();
+    const char* p = list.data();
+    for (; end - p >= static_cast<std::ptrdiff_t>(kPlainBlock); p += kPlainBlock) {
+        ReadBlockValues(DollarMask(p), p, end, onValue);
+    }
+    std::array<char, kPlainBlock> tail{};
+    std::memcpy(tail.data(), p, static_cast<std::size_t>(end - p));
+    ReadBlockValues(DollarMask(tail.data()), p, end, onValue);
+}
+
 /// True when every item of `list` is empty or of the common form; false for
 /// anything else, U+0000 included, which the general reader then handles.
 inline bool IsPlainHexList(std::string_view list) noexcept {

@@ -46,20 +46,30 @@ std::string ToUtf8(std::u16string_view text, std::size_t* replaced) {
 }
 
 bool IsAscii(std::string_view bytes) noexcept {
-    // No early exit: lines are mostly ASCII, and an OR of words is a few
-    // instructions a word.
+    // No early exit: lines are mostly ASCII. Four words at a time, each
+    // OR-ed into a register of its own, so that the loads do not wait on
+    // one another.
     constexpr std::uint64_t kHighBits = 0x8080808080808080U;
-    std::uint64_t any = 0;
+    const auto word = [&bytes](std::size_t at) {
+        std::uint64_t w = 0;
+        std::memcpy(&w, bytes.data() + at, sizeof w);
+        return w;
+    };
+    std::uint64_t a = 0;
+    std::uint64_t b = 0;
+    std::uint64_t c = 0;
+    std::uint64_t d = 0;
     std::size_t i = 0;
-    for (; bytes.size() - i >= sizeof any; i += sizeof any) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, bytes.data() + i, sizeof word);
-        any |= word;
+    for (; bytes.size() - i >= 32; i += 32) {
+        a |= word(i);
+        b |= word(i + 8);
+        c |= word(i + 16);
+        d |= word(i + 24);
     }
     for (; i < bytes.size(); ++i) {
-        any |= static_cast<unsigned char>(bytes[i]);
+        a |= static_cast<unsigned char>(bytes[i]);
     }
-    return (any & kHighBits) == 0;
+    return ((a | b | c | d) & kHighBits) == 0;
 }
 
 std::optional<std::size_t> FromUtf8(std::string_view bytes, std::u16string& out) {

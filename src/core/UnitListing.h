@@ -1,0 +1,58 @@
+// The listing of UTF-16 units as "#$" and four upper-case hexadecimal digits
+// each, and the digit table it shares with the formats. Internal to the core.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstring>
+#include <string_view>
+
+namespace tarvel::detail {
+
+/// The upper-case hexadecimal digits.
+inline constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+/// The two upper-case hexadecimal digits of every byte value, so that a
+/// value is written with one lookup a byte.
+inline constexpr auto kHexPairs = [] {
+    std::array<std::array<char, 2>, 256> pairs{};
+    for (std::size_t b = 0; b < pairs.size(); ++b) {
+        pairs[b] = {kHexDigits[b >> 4], kHexDigits[b & 0xF]};
+    }
+    return pairs;
+}();
+
+/// Bytes (or UTF-16 units) of listing per unit.
+inline constexpr std::size_t kListingGroup = 6;
+
+/// Writes the listing of `text` to `out`, which has room for 6 elements a
+/// unit, a unit at a time, and returns its end. One lister for both result
+/// types: the listing is pure ASCII. Each group is three copies of two
+/// elements: "#$" and the digit pairs of the unit's high and low bytes.
+template <class Char>
+Char* WriteUnitListingPortable(std::u16string_view text, Char* out) noexcept {
+    static constexpr std::array<Char, 2> kMark{Char{'#'}, Char{'$'}};
+    static constexpr auto kPairs = [] {
+        std::array<std::array<Char, 2>, 256> pairs{};
+        for (std::size_t b = 0; b < pairs.size(); ++b) {
+            pairs[b] = {Char(kHexPairs[b][0]), Char(kHexPairs[b][1])};
+        }
+        return pairs;
+    }();
+    for (const char16_t u : text) {
+        std::memcpy(out, kMark.data(), sizeof kMark);
+        std::memcpy(out + 2, kPairs[u >> 8].data(), sizeof kMark);
+        std::memcpy(out + 4, kPairs[u & 0xFF].data(), sizeof kMark);
+        out += kListingGroup;
+    }
+    return out;
+}
+
+/// The same as bytes, eight units at a time with byte shuffles; for a
+/// processor with SSSE3 only (HasSsse3).
+char* WriteUnitListingSsse3(std::u16string_view text, char* out) noexcept;
+
+/// The byte listing with the fastest form the processor has.
+char* WriteUnitListing(std::u16string_view text, char* out) noexcept;
+
+}  // namespace tarvel::detail
