@@ -45,11 +45,20 @@ reference::Converted Capture(F&& convert) {
     }
 }
 
+// Whether two texts have the same units; shows both as units when not, and
+// only then, since the lists tests compare many texts.
+inline testing::AssertionResult SameUnits(std::u16string_view actual, std::u16string_view expected) {
+    if (actual == expected) {
+        return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure() << "units " << Hex(actual) << "\nexpected " << Hex(expected);
+}
+
 // The Latin-1 forms of the reader against what the reference made of the
 // same list: checked, whole and in the smallest blocks.
 inline void ExpectLatin1Agrees(std::string_view bytes, const reference::Converted& expected) {
     const auto latin1 = Capture([&] { return Latin1CodePointListToText(bytes); });
-    ASSERT_EQ(Hex(latin1.text), Hex(expected.text));
+    ASSERT_TRUE(SameUnits(latin1.text, expected.text));
     ASSERT_EQ(latin1.error, expected.error);
     const auto checked = Capture([&] {
         CheckLatin1CodePointList(bytes);
@@ -68,9 +77,9 @@ inline void ExpectLatin1Agrees(std::string_view bytes, const reference::Converte
     // Before an invalid item, only units of the items before it are handed on.
     ASSERT_EQ(blocks.error, expected.error);
     if (expected.error.empty()) {
-        ASSERT_EQ(Hex(blocked), Hex(expected.text));
+        ASSERT_TRUE(SameUnits(blocked, expected.text));
     } else {
-        ASSERT_TRUE(expected.before.starts_with(blocked)) << Hex(blocked);
+        ASSERT_TRUE(SameUnits(expected.before.substr(0, blocked.size()), blocked));
     }
 }
 
@@ -98,7 +107,7 @@ inline void ExpectAgreesWithReference(std::u16string_view list) {
     }
     const reference::Converted expected = reference::Convert(list, IsMark);
     const auto converted = Capture([&] { return CodePointListToText(list); });
-    ASSERT_EQ(Hex(converted.text), Hex(expected.text));
+    ASSERT_TRUE(SameUnits(converted.text, expected.text));
     ASSERT_EQ(converted.error, expected.error);
 
     if (std::any_of(list.begin(), list.end(), [](char16_t u) { return u > 0xFF; })) {
