@@ -48,7 +48,8 @@ bool IsPlainForm(std::string_view list) {
 }
 
 // A copy of a list in a buffer of exactly its size, so that a sanitised
-// build sees any read past its end.
+// build sees any read past its end. An empty list has no buffer at all, as a
+// default string_view has none.
 class ExactList {
 public:
     explicit ExactList(std::string_view list) : bytes_(list.begin(), list.end()) {}
@@ -288,7 +289,7 @@ TEST(PlainHexList, ReadsAsTheReferenceDoesAndResumesWhereTheFormEnds) {
 // Texts of every length up to and past a few vector widths, with units of
 // every digit, against a listing made with snprintf; the bytes are written
 // exactly where they belong.
-TEST(WriteCodeUnitList, ListsTextsOfEveryLength) {
+TEST(TextToCodeUnitList, ListsTextsOfEveryLengthInBothForms) {
     static constexpr unsigned kEdges[] = {0, 9, 0xA, 0xF, 0x10, 0x99, 0x9A, 0xA9, 0xFF, 0x100, 0x8000, 0xD800, 0xFFFF};
     constexpr std::size_t kGuard = 32;
     constexpr char kGuardByte = '\x5A';
