@@ -3,17 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <limits>
-#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
-#include <unicode/uchar.h>
-
+#include "ListAgreement.h"
 #include "ListReference.h"
 #include "TestText.h"
 #include "tarvel/KelmarUtils.h"
@@ -24,19 +21,6 @@ namespace {
 using Items = std::vector<std::u16string>;
 
 using reference::NotAnInteger;
-
-// Runs `f` and returns the message of the EConvertError it throws; fails the
-// test when it throws nothing.
-template <class F>
-std::u16string ErrorOf(F&& f) {
-    try {
-        f();
-    } catch (const EConvertError& e) {
-        return e.message();
-    }
-    ADD_FAILURE() << "no EConvertError was thrown";
-    return {};
-}
 
 TEST(SplitCodePointList, CutsAtEveryHashAndHonoursQuotes) {
     struct Case {
@@ -244,64 +228,6 @@ TEST(CodePointListToText, ConvertsTheListAndSkipsBlankItems) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Hex(CodePointListToText(c.list)), Hex(c.text));
     }
-}
-
-// Nonspacing marks as ICU has them. The lists below only use units that
-// Unicode 5.2 classifies the same way.
-bool IsMark(char16_t u) { return u_charType(u) == U_NON_SPACING_MARK; }
-
-template <class F>
-reference::Converted Capture(F&& convert) {
-    try {
-        return {convert(), u""};
-    } catch (const EConvertError& e) {
-        return {u"", e.message()};
-    }
-}
-
-// Every public road through the reader against the reference: the split,
-// each item's value, the conversion and, for a list of units below 256, the
-// Latin-1 forms: checked, whole and in the smallest blocks.
-void ExpectAgreesWithReference(std::u16string_view list) {
-    const Items items = reference::Split(list, IsMark);
-    ASSERT_EQ(SplitCodePointList(list), items);
-    for (const auto& item : items) {
-        const auto value = reference::Parse(item);
-        if (value) {
-            ASSERT_EQ(ParseCodePointItem(item), *value) << Hex(item);
-        } else {
-            ASSERT_EQ(ErrorOf([&] { ParseCodePointItem(item); }), NotAnInteger(item));
-        }
-    }
-    const reference::Converted expected = reference::Convert(list, IsMark);
-    const auto converted = Capture([&] { return CodePointListToText(list); });
-    ASSERT_EQ(Hex(converted.text), Hex(expected.text));
-    ASSERT_EQ(converted.error, expected.error);
-
-    if (std::any_of(list.begin(), list.end(), [](char16_t u) { return u > 0xFF; })) {
-        return;
-    }
-    const std::string bytes(list.begin(), list.end());
-    const auto latin1 = Capture([&] { return Latin1CodePointListToText(bytes); });
-    ASSERT_EQ(Hex(latin1.text), Hex(expected.text));
-    ASSERT_EQ(latin1.error, expected.error);
-    const auto checked = Capture([&] {
-        CheckLatin1CodePointList(bytes);
-        return expected.text;
-    });
-    ASSERT_EQ(checked.error, expected.error);
-    std::u16string blocked;
-    std::array<char16_t, 2> block{};
-    const auto blocks = Capture([&] {
-        Latin1CodePointListToBlocks(bytes, block, [&blocked](std::u16string_view units) {
-            EXPECT_FALSE(units.empty());
-            blocked += units;
-        });
-        return blocked;
-    });
-    // An invalid list hands on nothing.
-    ASSERT_EQ(blocks.error, expected.error);
-    ASSERT_EQ(Hex(blocked), Hex(expected.text));
 }
 
 TEST(CodePointListReader, AgreesWithTheReferenceOnTrickyLists) {

@@ -176,7 +176,9 @@ template <class OnValue>
     // checked, as it also tells whether a last "$" has a digit after it.
     const auto left = static_cast<std::size_t>(end - p);
     std::array<char, kPlainBlock> tail{};
-    std::memcpy(tail.data(), p, left);
+    if (left > 0) {
+        std::memcpy(tail.data(), p, left);  // an empty view may have no data at all
+    }
     const ByteClasses m = ClassifyBytes(tail.data());
     if (!check.Block(m, (std::uint64_t{1} << left) - 1)) {
         return resume();
@@ -215,7 +217,9 @@ template <class OnValue>
         ReadBlockValues(DollarMask(p), p, end, onValue);
     }
     std::array<char, kPlainBlock> tail{};
-    std::memcpy(tail.data(), p, static_cast<std::size_t>(end - p));
+    if (end != p) {
+        std::memcpy(tail.data(), p, static_cast<std::size_t>(end - p));
+    }
     ReadBlockValues(DollarMask(tail.data()), p, end, onValue);
 }
 
