@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <new>
 #include <optional>
 #include <string>
@@ -29,6 +30,7 @@
 
 #include <unicode/utf16.h>
 
+#include "MappedInput.h"
 #include "TarvelVersion.h"
 #include "tarvel/CharNames.h"
 #include "tarvel/Characters.h"
@@ -52,7 +54,7 @@ constexpr int kExitClosedPipe = 128 + SIGPIPE;  // as a shell reports death by S
 // says so (unless the reader of the output is gone) and exits with `status`.
 struct StreamError {
     const char* what;  // "write error", "standard input"; nullptr: nothing to say
-    int error;         // errno
+    int error;         // errno; 0 when `what` says it all
     int status;
 };
 
@@ -530,6 +532,15 @@ public:
     // The next line, without its line break and a CR before it; nothing at
     // the end. Throws StreamError when standard input can't be read.
     std::optional<std::string_view> Next() {
+        if (!mapTried_) {
+            mapTried_ = true;
+            mapped_ = MappedInput::Open(kMapFrom);
+        }
+        if (mapped_ != nullptr) {
+            if (const auto line = NextMapped()) {
+                return line;
+            }
+        }
         for (;;) {
             char* const buffer = buffer_.data();
             const std::size_t unscanned = filled_ - begin_ - scanned_;
@@ -556,14 +567,53 @@ public:
     }
 
 private:
-    std::string_view Take(std::size_t end, std::size_t next) {
-        std::string_view line(buffer_.data() + begin_, end - begin_);
+    // A regular file with this much left is mapped, not read; the pages of
+    // the lines handed out go back every kReleaseEvery bytes.
+    static constexpr std::size_t kMapFrom = std::size_t{2} << 20;
+    static constexpr std::size_t kReleaseEvery = std::size_t{16} << 20;
+
+    // The next line of the mapping. At its end, a last line without a line
+    // break moves to the buffer, to be completed by what is read after it
+    // (a file may grow), and the mapping goes: nothing then.
+    std::optional<std::string_view> NextMapped() {
+        if (MappedInput::truncated()) {
+            // What was converted is written; the line the file lost is not
+            // to be taken for the file's end.
+            out_.Flush();
+            throw StreamError{"standard input: the file shrank while it was read", 0, kExitIoError};
+        }
+        const std::string_view rest = mapped_->bytes().substr(mappedAt_);
+        if (const void* nl = std::memchr(rest.data(), '\n', rest.size())) {
+            const auto length = static_cast<std::size_t>(static_cast<const char*>(nl) - rest.data());
+            if (mappedAt_ >= released_ + kReleaseEvery) {
+                released_ = mappedAt_;
+                mapped_->Release(released_);  // the lines before this one are done with
+            }
+            mappedAt_ += length + 1;
+            return WithoutCr(rest.substr(0, length));
+        }
+        if (MappedInput::truncated()) {
+            return NextMapped();  // lost while it was searched
+        }
+        buffer_.Grow(std::max(rest.size(), std::size_t{1} << 16), 0);
+        std::memcpy(buffer_.data(), rest.data(), rest.size());
+        filled_ = scanned_ = rest.size();
+        mapped_.reset();
+        return std::nullopt;
+    }
+
+    static std::string_view WithoutCr(std::string_view line) {
         if (line.ends_with('\r')) {
             line.remove_suffix(1);
         }
+        return line;
+    }
+
+    std::string_view Take(std::size_t end, std::size_t next) {
+        const std::string_view line(buffer_.data() + begin_, end - begin_);
         begin_ = next;
         scanned_ = 0;
-        return line;
+        return WithoutCr(line);
     }
 
     // Keeps only the unfinished line, at the front, with room after it.
@@ -596,6 +646,10 @@ private:
     }
 
     Output& out_;
+    bool mapTried_ = false;
+    std::unique_ptr<MappedInput> mapped_;
+    std::size_t mappedAt_ = 0;  // start of the mapped bytes not yet handed out
+    std::size_t released_ = 0;  // mapped bytes given back
     LineBuffer buffer_;
     std::size_t begin_ = 0;    // start of the line not yet handed out
     std::size_t scanned_ = 0;  // bytes from begin_ known to hold no line break
@@ -729,8 +783,10 @@ int main(int argc, char** argv) {
         }
         return status;
     } catch (const StreamError& error) {
-        if (error.what != nullptr) {
+        if (error.what != nullptr && error.error != 0) {
             std::fprintf(stderr, "tarvel-units: %s: %s\n", error.what, std::strerror(error.error));
+        } else if (error.what != nullptr) {
+            std::fprintf(stderr, "tarvel-units: %s\n", error.what);
         }
         return error.status;
     }

@@ -622,6 +622,30 @@ TEST(TarvelUnits, RunningOutOfMemoryIsReportedWithItsOwnStatus) {
 }
 #endif
 
+// A regular file of 2 MiB or more on standard input is mapped, not read:
+// from the offset the caller left, lines of any ending, and a last line
+// without a line break; the offset is left at the end, as reading leaves it.
+TEST(TarvelUnits, ReadsALongFileFromWhereTheOffsetIs) {
+    const Result r = Shell(
+        "printf 'abc' >in; yes '#$1F600#65' 2>/dev/null | head -n 300000 >>in; printf '#66\\r\\n#$1F6BA' >>in; "
+        "{ dd bs=3 count=1 of=/dev/null 2>/dev/null; \"$UNITS\" | LC_ALL=C sort | uniq -c; cat; } <in");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, "      1 #$0042\n 300000 #$D83D#$DE00#$0041\n      1 #$D83D#$DEBA\n");
+}
+
+// A mapped file that shrinks under the program: the lines it still has are
+// converted, the lost part is not taken for the file's end, and the status
+// says so. The program is held, its output pipe full, until the file is cut.
+TEST(TarvelUnits, AFileThatShrinksWhileMappedIsAnInputError) {
+    const Result r = Shell(
+        "yes '#$1F600#$1F600' 2>/dev/null | head -n 400000 >in; "
+        "{ \"$UNITS\" <in; echo \"status $?\" >&2; } | "
+        "{ dd bs=1 count=1 of=/dev/null 2>/dev/null; truncate -s 1000000 in; LC_ALL=C sort | uniq -c; }");
+    EXPECT_EQ(r.err, "tarvel-units: standard input: the file shrank while it was read\nstatus 4\n");
+    // The first byte went to dd.
+    EXPECT_EQ(r.out, "  66665 #$D83D#$DE00#$D83D#$DE00\n      1 $D83D#$DE00#$D83D#$DE00\n");
+}
+
 TEST(TarvelUnits, ConvertsAMillionItemLine) {
     std::string line;
     for (int i = 0; i < 1000000; ++i) {

@@ -1,0 +1,90 @@
+#include "MappedInput.h"
+
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+
+namespace {
+
+// The one live mapping, for the signal handler.
+volatile sig_atomic_t gTruncated = 0;
+char* gMapped = nullptr;
+std::size_t gMappedSize = 0;
+struct sigaction gPrevious {};
+
+// A SIGBUS for a page of the mapping: the file shrank under it. Zero pages
+// over the rest of the mapping let the access that faulted go on; any other
+// SIGBUS takes the action it had before and faults again.
+void OnBusError(int signal, siginfo_t* info, void*) {
+    auto* const at = static_cast<char*>(info->si_addr);
+    if (gMapped != nullptr && at >= gMapped && at < gMapped + gMappedSize) {
+        const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+        char* const from = gMapped + (static_cast<std::uintptr_t>(at - gMapped) & ~(page - 1));
+        // mmap is a plain system call, safe here though POSIX does not list
+        // it; MAP_FIXED puts the zero pages exactly over the lost ones.
+        if (::mmap(from, static_cast<std::size_t>(gMapped + gMappedSize - from), PROT_READ,
+                   MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) != MAP_FAILED) {
+            gTruncated = 1;
+            return;
+        }
+    }
+    ::sigaction(signal, &gPrevious, nullptr);
+}
+
+}  // namespace
+
+std::unique_ptr<MappedInput> MappedInput::Open(std::size_t least) {
+    struct stat status {};
+    if (gMapped != nullptr || ::fstat(STDIN_FILENO, &status) != 0 || !S_ISREG(status.st_mode)) {
+        return nullptr;
+    }
+    const off_t at = ::lseek(STDIN_FILENO, 0, SEEK_CUR);
+    if (at < 0 || at > status.st_size || static_cast<std::size_t>(status.st_size - at) < least) {
+        return nullptr;
+    }
+    const auto page = static_cast<off_t>(::sysconf(_SC_PAGESIZE));
+    const off_t from = at / page * page;
+    const auto size = static_cast<std::size_t>(status.st_size - from);
+    void* const mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, STDIN_FILENO, from);
+    if (mapped == MAP_FAILED) {
+        return nullptr;
+    }
+    ::madvise(mapped, size, MADV_SEQUENTIAL);  // advice only
+    struct sigaction action {};
+    action.sa_sigaction = OnBusError;
+    action.sa_flags = SA_SIGINFO;
+    sigemptyset(&action.sa_mask);
+    if (::sigaction(SIGBUS, &action, &gPrevious) != 0) {
+        ::munmap(mapped, size);
+        return nullptr;
+    }
+    gMapped = static_cast<char*>(mapped);
+    gMappedSize = size;
+    return std::unique_ptr<MappedInput>(
+        new MappedInput(gMapped, size, static_cast<std::size_t>(at - from), static_cast<long>(status.st_size)));
+}
+
+MappedInput::MappedInput(char* data, std::size_t size, std::size_t skip, long end)
+    : data_(data), size_(size), skip_(skip), end_(end) {}
+
+MappedInput::~MappedInput() {
+    ::munmap(data_, size_);
+    gMapped = nullptr;
+    gMappedSize = 0;
+    ::sigaction(SIGBUS, &gPrevious, nullptr);
+    ::lseek(STDIN_FILENO, end_, SEEK_SET);  // as far as reading would have gone; nothing to do if it fails
+}
+
+void MappedInput::Release(std::size_t offset) {
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::size_t upTo = (skip_ + offset) / page * page;
+    if (upTo > released_) {
+        ::madvise(data_ + released_, upTo - released_, MADV_DONTNEED);  // clean file pages: only dropped
+        released_ = upTo;
+    }
+}
+
+bool MappedInput::truncated() { return gTruncated != 0; }
