@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,18 +66,25 @@ inline void ExpectLatin1Agrees(std::string_view bytes, const reference::Converte
         return expected.text;
     });
     ASSERT_EQ(checked.error, expected.error);
-    std::u16string blocked;
-    std::array<char16_t, 2> block{};
-    const auto blocks = Capture([&] {
-        Latin1CodePointListToBlocks(bytes, block, [&blocked](std::u16string_view units) {
-            EXPECT_FALSE(units.empty());
-            blocked += units;
+    // In the smallest blocks, and in blocks large enough for the reader's
+    // pieces of 64 bytes, flushed between them.
+    const auto inBlocks = [&](std::span<char16_t> block) {
+        std::u16string blocked;
+        const auto blocks = Capture([&] {
+            Latin1CodePointListToBlocks(bytes, block, [&blocked](std::u16string_view units) {
+                EXPECT_FALSE(units.empty());
+                blocked += units;
+            });
+            return blocked;
         });
-        return blocked;
-    });
-    // An invalid list hands on nothing.
-    ASSERT_EQ(blocks.error, expected.error);
-    ASSERT_TRUE(SameUnits(blocked, expected.text));
+        // An invalid list hands on nothing.
+        ASSERT_EQ(blocks.error, expected.error);
+        ASSERT_TRUE(SameUnits(blocked, expected.text));
+    };
+    std::array<char16_t, 2> smallest{};
+    inBlocks(smallest);
+    std::array<char16_t, 80> large{};
+    inBlocks(large);
 }
 
 // The Latin-1 forms of the reader against the reference, for a byte list.

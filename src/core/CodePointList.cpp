@@ -12,6 +12,7 @@
 
 #include <unicode/utf16.h>
 
+#include "Cpu.h"
 #include "EncodeUtf16.h"
 #include "NonspacingMarks.h"
 #include "PlainHexList.h"
@@ -399,6 +400,22 @@ void Latin1CodePointListToBlocks(std::string_view list, std::span<char16_t> bloc
     // The whole list is checked before anything is handed on; a list of
     // the common form needs no other check.
     if (detail::IsPlainHexList(list)) {
+#if defined(TARVEL_X86_DISPATCH)
+        // Four items at a time while the block has room for a 64-byte
+        // piece of the list, flushed whenever it has not; the rest, and a
+        // block too small for that, go a unit at a time.
+        if (detail::HasAvx2() && block.size() >= detail::kPlainBlock) {
+            for (;;) {
+                const char* const at =
+                    detail::PlainHexToUnitsAvx2(list.data(), list.data() + list.size(), end, begin + block.size());
+                list.remove_prefix(static_cast<std::size_t>(at - list.data()));
+                if (list.size() < detail::kPlainAvx2Left) {
+                    break;
+                }
+                end = FlushBlock(begin, end, onBlock);
+            }
+        }
+#endif
         detail::ReadCheckedPlainHexList(list, onValue);
     } else {
         ReadValues(list, [](UCS4Char) {});

@@ -13,10 +13,11 @@ inline bool HasSsse3() noexcept {
     return has;
 }
 
-/// True when the processor has AVX2 and BMI2.
+/// True when the processor has AVX2, BMI1 and BMI2.
 inline bool HasAvx2() noexcept {
     static const bool has =
-        (__builtin_cpu_init(), __builtin_cpu_supports("avx2") != 0 && __builtin_cpu_supports("bmi2") != 0);
+        (__builtin_cpu_init(), __builtin_cpu_supports("avx2") != 0 && __builtin_cpu_supports("bmi") != 0 &&
+                                   __builtin_cpu_supports("bmi2") != 0);
     return has;
 }
 #endif

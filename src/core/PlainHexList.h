@@ -223,6 +223,17 @@ template <class OnValue>
     ReadBlockValues(DollarMask(tail.data()), p, end, onValue);
 }
 
+/// Bytes of list PlainHexToUnitsAvx2 needs left: a block, and the digits of
+/// its last item.
+inline constexpr std::size_t kPlainAvx2Left = 80;
+
+/// Writes the UTF-16 units of the items of a checked list of the common form
+/// from `p` on, four items at a time with AVX2 (HasAvx2 only), 64 bytes of
+/// the list at a time, while kPlainAvx2Left bytes are left before `end` and
+/// `out` has room for 64 more units before `limit`. Returns where it
+/// stopped: everything from there is left to ReadCheckedPlainHexList.
+const char* PlainHexToUnitsAvx2(const char* p, const char* end, char16_t*& out, const char16_t* limit) noexcept;
+
 /// True when every item of `list` is empty or of the common form; false for
 /// anything else, U+0000 included, which the general reader then handles.
 inline bool IsPlainHexList(std::string_view list) noexcept {
