@@ -41,6 +41,37 @@ ByteClasses ClassifyBytesPortable(const char* block) noexcept {
 #if defined(TARVEL_X86_DISPATCH)
 namespace {
 
+[[gnu::target("avx2")]] inline std::uint64_t Bits(__m256i m) noexcept {
+    return static_cast<std::uint32_t>(_mm256_movemask_epi8(m));
+}
+
+// ClassifyBytes in two 32-byte halves.
+[[gnu::target("avx2")]] inline ByteClasses ClassifyBytesAvx2(const char* block) noexcept {
+    ByteClasses masks{0, 0, 0};
+    for (std::size_t i = 0; i < kPlainBlock; i += 32) {
+        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + i));
+        // An unsigned range test: x - low == min(x - low, span).
+        const __m256i digit = _mm256_sub_epi8(x, _mm256_set1_epi8('0'));
+        const __m256i letter = _mm256_sub_epi8(_mm256_or_si256(x, _mm256_set1_epi8(0x20)), _mm256_set1_epi8('a'));
+        const __m256i hex = _mm256_or_si256(_mm256_cmpeq_epi8(_mm256_min_epu8(digit, _mm256_set1_epi8(9)), digit),
+                                            _mm256_cmpeq_epi8(_mm256_min_epu8(letter, _mm256_set1_epi8(5)), letter));
+        masks.delimiter |= Bits(_mm256_cmpeq_epi8(x, _mm256_set1_epi8('#'))) << i;
+        masks.dollar |= Bits(_mm256_cmpeq_epi8(x, _mm256_set1_epi8('$'))) << i;
+        masks.hex |= Bits(hex) << i;
+    }
+    return masks;
+}
+
+struct Avx2Classes {
+    [[gnu::target("avx2")]] ByteClasses operator()(const char* block) const noexcept {
+        return ClassifyBytesAvx2(block);
+    }
+};
+
+[[gnu::target("avx2")]] bool IsPlainHexListAvx2(std::string_view list) noexcept {
+    return ReadPlainHexList(list, nullptr, Avx2Classes{}) == list.data() + list.size();
+}
+
 // The values of the items whose digits start the four 64-bit lanes of
 // `words`, each lane the eight bytes after a "$", in the low 32 bits of
 // their lanes. The digits run to the first "#" of a lane (a lane of eight
@@ -88,7 +119,7 @@ constexpr UnitPacking kUnitPacking = [] {
     for (unsigned key = 0; key < 256; ++key) {
         auto& shuffle = packing.shuffles[key];
         shuffle.fill(-1);
-        unsigned n = 0;
+        std::size_t n = 0;
         for (unsigned lane = 0; lane < 4; ++lane) {
             const bool two = ((key >> lane) & 1U) != 0;
             const bool any = ((key >> (4 + lane)) & 1U) != 0;
@@ -155,5 +186,14 @@ constexpr UnitPacking kUnitPacking = [] {
 #else
 const char* PlainHexToUnitsAvx2(const char* p, const char*, char16_t*&, const char16_t*) noexcept { return p; }
 #endif
+
+bool IsPlainHexList(std::string_view list) noexcept {
+#if defined(TARVEL_X86_DISPATCH)
+    if (HasAvx2()) {
+        return IsPlainHexListAvx2(list);
+    }
+#endif
+    return ReadPlainHexList(list, nullptr) == list.data() + list.size();
+}
 
 }  // namespace tarvel::detail

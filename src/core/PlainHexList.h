@@ -35,6 +35,7 @@ struct ByteClasses {
 ByteClasses ClassifyBytesPortable(const char* block) noexcept;
 
 /// Classifies the 64 bytes at `block`, with SSE2 where the machine has it.
+/// (PlainHexList.cpp has an AVX2 form for the check.)
 [[gnu::always_inline]] inline ByteClasses ClassifyBytes(const char* block) noexcept {
 #if defined(__SSE2__)
     const __m128i zero = _mm_set1_epi8('0');
@@ -144,13 +145,15 @@ template <class OnValue>
 /// `onValue(UCS4Char)` for each non-empty one, and returns where the first
 /// item that is not begins (the list's end when all are): a place where the
 /// general reader takes over. With no `onValue` (nullptr) it only checks.
+/// `classify` is ClassifyBytes, or a form of it for other instructions.
 ///
 /// A block's items are read once the block after it has passed the check,
 /// since an item's digits may run into it; their starts come from the
 /// block's "$" mask, so that no item waits for the one before it to be
 /// measured.
-template <class OnValue>
-[[gnu::always_inline]] inline const char* ReadPlainHexList(std::string_view list, OnValue&& onValue) {
+template <class OnValue, class Classify = decltype(&ClassifyBytes)>
+[[gnu::always_inline]] inline const char* ReadPlainHexList(std::string_view list, OnValue&& onValue,
+                                                           Classify classify = &ClassifyBytes) {
     constexpr bool kValues = !std::is_null_pointer_v<std::remove_cvref_t<OnValue>>;
     const char* const end = list.data() + list.size();
     PlainHexCheck check;
@@ -162,7 +165,7 @@ template <class OnValue>
     // with a "#" (an item has at most nine bytes), so p starts an item.
     const auto resume = [&] { return pending != 0 ? pendingBlock + std::countr_zero(pending) : p; };
     for (; end - p >= static_cast<std::ptrdiff_t>(kPlainBlock); p += kPlainBlock) {
-        const ByteClasses m = ClassifyBytes(p);
+        const ByteClasses m = classify(p);
         if (!check.Block(m, ~std::uint64_t{0})) [[unlikely]] {
             return resume();
         }
@@ -179,7 +182,7 @@ template <class OnValue>
     if (left > 0) {
         std::memcpy(tail.data(), p, left);  // an empty view may have no data at all
     }
-    const ByteClasses m = ClassifyBytes(tail.data());
+    const ByteClasses m = classify(tail.data());
     if (!check.Block(m, (std::uint64_t{1} << left) - 1)) {
         return resume();
     }
@@ -236,8 +239,7 @@ const char* PlainHexToUnitsAvx2(const char* p, const char* end, char16_t*& out, 
 
 /// True when every item of `list` is empty or of the common form; false for
 /// anything else, U+0000 included, which the general reader then handles.
-inline bool IsPlainHexList(std::string_view list) noexcept {
-    return ReadPlainHexList(list, nullptr) == list.data() + list.size();
-}
+/// Reads 64 bytes at a time, with AVX2 where the processor has it.
+bool IsPlainHexList(std::string_view list) noexcept;
 
 }  // namespace tarvel::detail
