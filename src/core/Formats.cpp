@@ -165,6 +165,13 @@ FormatWriter::FormatWriter(const Format& format)
         }
         byteItemSizes_[b] = static_cast<std::uint8_t>(end - item.data());
     }
+    if (std::all_of(byteItemSizes_.begin(), byteItemSizes_.end(),
+                    [this](std::uint8_t size) { return size == byteItemSizes_[0]; })) {
+        byteItemSize_ = byteItemSizes_[0];
+    }
+    for (std::size_t b = 0; b < byteItems_.size(); ++b) {
+        std::memcpy(&byteItemWords_[b], byteItems_[b].data(), sizeof byteItemWords_[b]);
+    }
 }
 
 // Out of line: decimal items are rare, and their loop of divisions would
@@ -219,12 +226,45 @@ template <>
         c = 0xFFFD;
         ++replaced_;
     }
-    std::array<std::uint8_t, U8_MAX_LENGTH> bytes{};
+    // The bytes of c, the first in the lowest byte of `bytes`.
+    std::uint32_t bytes = 0;
     std::size_t length = 0;
-    U8_APPEND_UNSAFE(bytes.data(), length, c);
-    for (std::size_t i = 0; i < length; ++i) {
-        std::memcpy(out, byteItems_[bytes[i]].data() + skip, kAffixCopy);
-        out += byteItemSizes_[bytes[i]] - std::exchange(skip, 0);
+    if (c < 0x80) {
+        bytes = c;
+        length = 1;
+    } else if (c < 0x800) {
+        bytes = (0xC0 | (c >> 6)) | ((0x80 | (c & 0x3F)) << 8);
+        length = 2;
+    } else if (c < 0x10000) {
+        bytes = (0xE0 | (c >> 12)) | ((0x80 | ((c >> 6) & 0x3F)) << 8) | ((0x80 | (c & 0x3F)) << 16);
+        length = 3;
+    } else {
+        bytes = (0xF0 | (c >> 18)) | ((0x80 | ((c >> 12) & 0x3F)) << 8) | ((0x80 | ((c >> 6) & 0x3F)) << 16) |
+                ((0x80 | (c & 0x3F)) << 24);
+        length = 4;
+    }
+    // With short items all of one size, the next item's place does not
+    // wait for a lookup of this one's size, and one word holds an item.
+    if (const std::size_t uniform = byteItemSize_; uniform != 0 && uniform <= 8 && skip == 0) [[likely]] {
+        // Each item's place known at once: no item waits for the one before.
+        const auto item = [&](std::size_t i) {
+            std::memcpy(out + i * uniform, &byteItemWords_[(bytes >> (8 * i)) & 0xFF], sizeof(std::uint64_t));
+        };
+        item(0);
+        if (length > 1) {
+            item(1);
+            if (length > 2) {
+                item(2);
+                if (length > 3) {
+                    item(3);
+                }
+            }
+        }
+        return out + length * uniform;
+    }
+    for (std::size_t i = 0; i < length; ++i, bytes >>= 8) {
+        std::memcpy(out, byteItems_[bytes & 0xFF].data() + skip, kAffixCopy);
+        out += byteItemSizes_[bytes & 0xFF] - std::exchange(skip, 0);
     }
     return out;
 }
@@ -281,8 +321,11 @@ char* FormatWriter::Write(std::u16string_view units, char* out) {
                                 [&](char32_t c, char* at) { return Put<FormatItem::kCodePoint>(c, skip, at); });
             break;
         case FormatItem::kUtf8Byte:
-            out = EachCodePoint(units, out,
-                                [&](char32_t c, char* at) { return Put<FormatItem::kUtf8Byte>(c, skip, at); });
+            // Inlined, so that `skip` stays in a register.
+            out = EachCodePoint(
+                units, out, [&](char32_t c, char* at) __attribute__((always_inline)) {
+                    return Put<FormatItem::kUtf8Byte>(c, skip, at);
+                });
             break;
     }
     skip_ = skip;
