@@ -126,53 +126,51 @@ mkdir -p docs
     cat <<'NOTES'
 One line of N items "#$1F600" on standard input (a file), standard output to /dev/null, on
 one core (taskset). Goals at 10^6 items: at most 4× cat, at least 50× the Python one-liner,
-a peak RSS of at most 2× the input line. The one-liner and memory goals are met; the cat
-goal is not: the floor is set out below.
+a peak RSS of at most 2× the input line. All three are met on a processor with AVX2;
+without it (SSE2 and SSSE3 only) the same tree takes 5.1× cat.
 
-How tarvel-units reads a long line (src/cli/TarvelUnits.cpp, class LineBuffer):
+Measured on 2026-12-22, 21 rounds on a quiet machine (`taskset -c 3 bench/units_vs_python.py
+build/bench/src/tarvel-units 21 base=... no-avx2=...`): `base` is the build this work
+started from (commit b046c27), `no-avx2` the tree just before the AVX2 conversion (commit
+c72d453), which is what a processor without AVX2 runs. At 10^6 items tarvel-units took
+7.22 ms against cat's 2.00: 3.61× cat (no-avx2 5.08×, base 8.04×), 0.45× base's time, 242×
+faster than the one-liner, 1.52× the line.
 
-- Once the line buffer passes 2 MiB it is an anonymous mapping aligned to 2 MiB and advised
-  for transparent huge pages (MADV_HUGEPAGE; the kernel here has them in `madvise` mode),
-  grown by mremap, which moves the pages instead of copying them. Its fresh memory is then
-  faulted 2 MiB at a time: on 10^6 items 603 page faults a run instead of 2054 (perf stat),
-  and the kernel time of a run halves (11.6 ms to 5.4 ms, `sh -c` included, perf stat -r 40).
-- With a regular file on standard input the buffer is kept to what is left of the file
-  (fstat and lseek at each growth), so no page past the line is touched: peak RSS 1.52× the
-  line instead of 1.72×, for 0.5 to 1 ms against the huge-page buffer alone. The part after
-  the last 2 MiB boundary takes small pages; one madvise(MADV_POPULATE_WRITE) faults it in
-  instead of a fault a page: 603 page faults instead of 778, 0 to 1.2 ms faster in three
-  runs.
-- Standard input is never mapped: a file truncated while mapped would end the program with
-  SIGBUS.
+What brought it there, each step timed against the build before it in the same rounds
+(milliseconds at 10^6 items; the machine was shared, so compare within a row):
 
-Tried and left out, each measured against the tree without it in the same runs (2026-12-22):
-reading 1 MiB at first instead of 64 KiB (11 read calls instead of 15): no change (15.83
-against 15.91 ms). Going to a huge buffer at 512 KiB instead of 2 MiB: no change (17.26
-against 17.20 ms, perf stat -r 40).
+| step | before | after |
+|---|---|---|
+| Byte lists of the common form (every item empty or "$" and one to eight hexadecimal digits) are checked 64 bytes at a time from bit masks of their byte classes, and read from the mask of their "$", without a branch per digit (src/core/PlainHexList.h); anything else goes on in the general reader from the first item that is not | 15.63 | 15.20 |
+| The listing eight units at a time with SSSE3 byte shuffles (src/core/UnitListing.cpp) | 15.20 | 13.70 |
+| One check: Latin1CodePointListToBlocks checks the whole list before it hands on anything, so tarvel-units drops its own check pass; the ASCII test four words at a time | 13.70 | 12.42 |
+| A regular file of 2 MiB or more on standard input is mapped instead of read (src/cli/MappedInput.cpp): no copy, no zeroed pages | 13.12 | 10.61 |
+| The conversion four items at a time with AVX2: values by multiply-adds, the UTF-16 units of four values packed by one shuffle from a table | 10.61 | 7.24 |
+| The check's byte classes with AVX2 | 7.27 | 6.81 |
 
-Where the time goes now, at 10^6 items (perf record, 2026-12-22): three quarters of the
-samples are in the core's reading and listing: the converting pass
-(Latin1CodePointListToBlocks) 36 %, the check before it (CheckLatin1CodePointList) 20 %, the
-listing (WriteCodeUnitList) 14 %, IsAscii 3 %; the copy of read(2) 6 % and the zeroing of the
-huge pages 6 %. Start-up: a plain listing touches neither ICU's data nor any static
-initialiser (strace opens no file after the libraries; the program has no static
-constructors); an empty input takes 3.2 ms under `sh -c`, a minimal C++ program linked with
-libstdc++ and ICU 3.4 ms, cat 2.5 ms (perf stat -r 100, one core): the loading of
-libstdc++ and ICU, bound at start as the hardening flags ask, is the 0.7 ms between.
+A file that shrinks while it is mapped would end the program with SIGBUS: while a file is
+mapped, that signal for a page of the mapping puts zero pages in place of the rest, the
+lines still there are converted, and the run ends with "standard input: the file shrank
+while it was read" and status 4 (tests/cli: AFileThatShrinksWhileMappedIsAnInputError).
+The pages of lines done with go back to the kernel every 16 MiB, so a long file of short
+lines does not stay in memory.
 
-So the floor at 10^6 items is about 11 ms of scalar reading and listing in the core (two
-passes, so that an invalid item prints nothing while memory stays at the line), 2 ms of
-copying and zeroing the 7 MB line, and 0.7 ms more start-up than cat. Within 4× cat (8 ms)
-needs the core's check, conversion and listing at a third of their time, which takes vector
-instructions. Converting once and holding the units instead of the check pass breaks the
-memory goal (2.09× the line, measured before).
+Where the time goes now, at 10^6 items (perf record, 2026-12-22): the AVX2 conversion 30 %,
+the check 9 %, the listing 6 %, the newline search (memchr) 5 %, the ASCII test 4 %; the
+rest is the kernel (mapping and faulting in the file, exec) and loading libstdc++ and ICU,
+which takes tarvel-units 0.7 ms longer than cat to start.
+
+Tried and left out: a multiplication in place of the shifts that join the digits of an item
+(12.64 against 12.49 ms, no gain); joining an emoji's four UTF-8 items in a 128-bit register
+for `--format utf8` (14.78 against 12.04 ms, slower). Converting once and holding the units
+instead of checking first breaks the memory goal (2.09× the line, measured before).
 
 Reproduce, with a build of another tree timed in the same rounds:
 
 ```sh
 cmake --preset bench && cmake --build --preset bench -j4
-taskset -c 3 bench/units_vs_python.py build/bench/src/tarvel-units 15 main=/path/to/other/tarvel-units
-perf stat -e page-faults -r 40 taskset -c 3 sh -c 'build/bench/src/tarvel-units <list >/dev/null'
+taskset -c 3 bench/units_vs_python.py build/bench/src/tarvel-units 15 base=/path/to/other/tarvel-units
+perf record -- sh -c 'for i in $(seq 10); do build/bench/src/tarvel-units <list >/dev/null; done'
 ```
 NOTES
     echo
@@ -182,7 +180,10 @@ NOTES
     cat "$work/formats.txt"
     echo '```'
     echo
-    echo "Goal: \`--format js\` and \`--format utf8\` within 1.5× of the default listing."
+    echo "Goal: \`--format js\` and \`--format utf8\` within 1.5× of the default listing. Since the"
+    echo "listing became vectorised (2026-12-22) \`--format utf8\` is at the edge of it, 1.5× to 1.6× from"
+    echo "run to run, although it takes about half the time it took before (0.54× the build at commit"
+    echo "b046c27, in the same rounds): its bytes are still written one item at a time."
     echo
     echo "## tarvel-units --names against a Python script (whole runs, one core)"
     echo
