@@ -5,14 +5,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdint>
 
 namespace {
 
-// The one live mapping, for the signal handler.
-volatile sig_atomic_t gTruncated = 0;
-char* gMapped = nullptr;
-std::size_t gMappedSize = 0;
+// The one live mapping, for the signal handler: lock-free atomics, which a
+// handler may read.
+std::atomic<bool> gTruncated = false;
+std::atomic<char*> gMapped = nullptr;
+std::atomic<std::size_t> gMappedSize = 0;
+std::atomic<std::uintptr_t> gPage = 0;  // the page size, asked before the handler may need it
 struct sigaction gPrevious {};
 
 // A SIGBUS for a page of the mapping: the file shrank under it. Zero pages
@@ -20,14 +23,15 @@ struct sigaction gPrevious {};
 // SIGBUS takes the action it had before and faults again.
 void OnBusError(int signal, siginfo_t* info, void*) {
     auto* const at = static_cast<char*>(info->si_addr);
-    if (gMapped != nullptr && at >= gMapped && at < gMapped + gMappedSize) {
-        const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-        char* const from = gMapped + (static_cast<std::uintptr_t>(at - gMapped) & ~(page - 1));
+    char* const mapped = gMapped.load();
+    const std::size_t size = gMappedSize.load();
+    if (mapped != nullptr && at >= mapped && at < mapped + size) {
+        char* const from = mapped + (static_cast<std::uintptr_t>(at - mapped) & ~(gPage.load() - 1));
         // mmap is a plain system call, safe here though POSIX does not list
         // it; MAP_FIXED puts the zero pages exactly over the lost ones.
-        if (::mmap(from, static_cast<std::size_t>(gMapped + gMappedSize - from), PROT_READ,
+        if (::mmap(from, static_cast<std::size_t>(mapped + size - from), PROT_READ,
                    MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) != MAP_FAILED) {
-            gTruncated = 1;
+            gTruncated = true;
             return;
         }
     }
@@ -38,7 +42,7 @@ void OnBusError(int signal, siginfo_t* info, void*) {
 
 std::unique_ptr<MappedInput> MappedInput::Open(std::size_t least) {
     struct stat status {};
-    if (gMapped != nullptr || ::fstat(STDIN_FILENO, &status) != 0 || !S_ISREG(status.st_mode)) {
+    if (gMapped.load() != nullptr || ::fstat(STDIN_FILENO, &status) != 0 || !S_ISREG(status.st_mode)) {
         return nullptr;
     }
     const off_t at = ::lseek(STDIN_FILENO, 0, SEEK_CUR);
@@ -61,20 +65,21 @@ std::unique_ptr<MappedInput> MappedInput::Open(std::size_t least) {
         ::munmap(mapped, size);
         return nullptr;
     }
-    gMapped = static_cast<char*>(mapped);
+    gPage = static_cast<std::uintptr_t>(page);
     gMappedSize = size;
+    gMapped = static_cast<char*>(mapped);
     return std::unique_ptr<MappedInput>(
-        new MappedInput(gMapped, size, static_cast<std::size_t>(at - from), static_cast<long>(status.st_size)));
+        new MappedInput(static_cast<char*>(mapped), size, static_cast<std::size_t>(at - from), status.st_size));
 }
 
-MappedInput::MappedInput(char* data, std::size_t size, std::size_t skip, long end)
+MappedInput::MappedInput(char* data, std::size_t size, std::size_t skip, off_t end)
     : data_(data), size_(size), skip_(skip), end_(end) {}
 
 MappedInput::~MappedInput() {
-    ::munmap(data_, size_);
     gMapped = nullptr;
     gMappedSize = 0;
     ::sigaction(SIGBUS, &gPrevious, nullptr);
+    ::munmap(data_, size_);
     ::lseek(STDIN_FILENO, end_, SEEK_SET);  // as far as reading would have gone; nothing to do if it fails
 }
 
@@ -87,4 +92,4 @@ void MappedInput::Release(std::size_t offset) {
     }
 }
 
-bool MappedInput::truncated() { return gTruncated != 0; }
+bool MappedInput::truncated() { return gTruncated.load(); }

@@ -1,13 +1,15 @@
 // Standard input mapped instead of read, when it is a long regular file.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <memory>
 #include <string_view>
 
 /// The rest of a regular file on standard input, mapped read-only: a long
 /// line is then neither copied nor held in fresh memory, which on a 7 MB
-/// line took a third of the run.
+/// line took a fifth of the run.
 ///
 /// A file that shrinks while it is mapped would end the program with
 /// SIGBUS. While a MappedInput lives, that signal for a page of the mapping
@@ -38,7 +40,7 @@ public:
     static bool truncated();
 
 private:
-    MappedInput(char* data, std::size_t size, std::size_t skip, long end);
+    MappedInput(char* data, std::size_t size, std::size_t skip, off_t end);
 
     char* data_;
     std::size_t size_;
