@@ -303,7 +303,7 @@ template <class Char>
 // Calls `onValue(UCS4Char)` for the value of every non-blank item of `list`,
 // in order, and throws EConvertError for the first invalid one.
 template <class Char, class OnValue>
-[[gnu::always_inline]] inline void ReadValues(std::basic_string_view<Char> list, OnValue&& onValue) {
+[[gnu::always_inline]] inline void ForEachValue(std::basic_string_view<Char> list, OnValue&& onValue) {
     ReadList(list, [&onValue](const Item<Char>& item) {
         if (item.kind == ItemKind::kNumber) [[likely]] {
             onValue(static_cast<UCS4Char>(item.value));
@@ -313,14 +313,15 @@ template <class Char, class OnValue>
     });
 }
 
-// The same, with the items of a byte list read by the loop of the common
-// form for as long as they have it, and by the general reader from there on.
-template <class Char, class OnValue>
-[[gnu::always_inline]] inline void ForEachValue(std::basic_string_view<Char> list, OnValue&& onValue) {
-    if constexpr (sizeof(Char) == 1) {
-        list.remove_prefix(static_cast<std::size_t>(detail::ReadPlainHexList(list, onValue) - list.data()));
+// Throws EConvertError for the first invalid item of a byte list; true when
+// the list is of the common form, which needs no other check: 64 bytes at a
+// time, and only then the general reader.
+bool CheckBytes(std::string_view list) {
+    if (detail::IsPlainHexList(list)) {
+        return true;
     }
-    ReadValues(list, onValue);
+    ForEachValue(list, [](UCS4Char) {});
+    return false;
 }
 
 }  // namespace
@@ -365,11 +366,7 @@ std::u16string CodePointListToText(std::u16string_view list) { return ListToText
 
 std::u16string Latin1CodePointListToText(std::string_view list) { return ListToText(list); }
 
-void CheckLatin1CodePointList(std::string_view list) {
-    if (!detail::IsPlainHexList(list)) {
-        ReadValues(list, [](UCS4Char) {});
-    }
-}
+void CheckLatin1CodePointList(std::string_view list) { (void)CheckBytes(list); }
 
 namespace {
 
@@ -397,9 +394,8 @@ void Latin1CodePointListToBlocks(std::string_view list, std::span<char16_t> bloc
         }
         end = detail::EncodeCodePointUTF16(value, end);
     };
-    // The whole list is checked before anything is handed on; a list of
-    // the common form needs no other check.
-    if (detail::IsPlainHexList(list)) {
+    // The whole list is checked before anything is handed on.
+    if (CheckBytes(list)) {
 #if defined(TARVEL_X86_DISPATCH)
         // Four items at a time while the block has room for a 64-byte
         // piece of the list, flushed whenever it has not; the rest, and a
@@ -418,8 +414,7 @@ void Latin1CodePointListToBlocks(std::string_view list, std::span<char16_t> bloc
 #endif
         detail::ReadCheckedPlainHexList(list, onValue);
     } else {
-        ReadValues(list, [](UCS4Char) {});
-        ReadValues(list, onValue);
+        ForEachValue(list, onValue);
     }
     (void)FlushBlock(begin, end, onBlock);
 }

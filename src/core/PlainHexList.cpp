@@ -69,7 +69,7 @@ struct Avx2Classes {
 };
 
 [[gnu::target("avx2")]] bool IsPlainHexListAvx2(std::string_view list) noexcept {
-    return ReadPlainHexList(list, nullptr, Avx2Classes{}) == list.data() + list.size();
+    return CheckPlainHexList(list, Avx2Classes{});
 }
 
 // The values of the items whose digits start the four 64-bit lanes of
@@ -193,7 +193,7 @@ bool IsPlainHexList(std::string_view list) noexcept {
         return IsPlainHexListAvx2(list);
     }
 #endif
-    return ReadPlainHexList(list, nullptr) == list.data() + list.size();
+    return CheckPlainHexList(list, &ClassifyBytes);
 }
 
 }  // namespace tarvel::detail

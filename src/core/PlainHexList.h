@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
-#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -101,8 +100,8 @@ private:
     std::uint64_t four_ = 0;
 };
 
-/// The value of the item whose "$" is at `dollar`, in a list that ends at
-/// `end`, whose digits the check has passed. The digits are read as one
+/// The value of the item whose "$" is at `dollar`, in a checked list that
+/// ends at `end`. The digits are read as one
 /// 64-bit word: their number is where the next "#" is, and the value is put
 /// together from the nibbles in three steps, without a branch per digit.
 [[gnu::always_inline]] inline UCS4Char PlainHexValue(const char* dollar, const char* end) noexcept {
@@ -132,7 +131,8 @@ private:
     return static_cast<UCS4Char>(v);
 }
 
-/// Calls `onValue` for the item of each "$" in `dollars`, a block's mask.
+/// Calls `onValue` for the item of each "$" in `dollars`, the mask of the
+/// block at `block` of a checked list.
 template <class OnValue>
 [[gnu::always_inline]] inline void ReadBlockValues(std::uint64_t dollars, const char* block, const char* end,
                                                    OnValue& onValue) {
@@ -141,39 +141,18 @@ template <class OnValue>
     }
 }
 
-/// Reads `list` while its items are of the common form, calling
-/// `onValue(UCS4Char)` for each non-empty one, and returns where the first
-/// item that is not begins (the list's end when all are): a place where the
-/// general reader takes over. With no `onValue` (nullptr) it only checks.
-/// `classify` is ClassifyBytes, or a form of it for other instructions.
-///
-/// A block's items are read once the block after it has passed the check,
-/// since an item's digits may run into it; their starts come from the
-/// block's "$" mask, so that no item waits for the one before it to be
-/// measured.
-template <class OnValue, class Classify = decltype(&ClassifyBytes)>
-[[gnu::always_inline]] inline const char* ReadPlainHexList(std::string_view list, OnValue&& onValue,
-                                                           Classify classify = &ClassifyBytes) {
-    constexpr bool kValues = !std::is_null_pointer_v<std::remove_cvref_t<OnValue>>;
+/// True when every item of `list` is of the common form: the check of
+/// IsPlainHexList, its 64-byte blocks classified by `classify`
+/// (ClassifyBytes, or a form of it for other instructions).
+template <class Classify>
+[[gnu::always_inline]] inline bool CheckPlainHexList(std::string_view list, Classify classify) {
     const char* const end = list.data() + list.size();
     PlainHexCheck check;
     const char* p = list.data();
-    std::uint64_t pending = 0;  // the "$" of the block before p, not yet read
-    const char* pendingBlock = p;
-    // Where the general reader starts when the block at p fails: at the
-    // first item not read. With no "$" in the block before, that block ends
-    // with a "#" (an item has at most nine bytes), so p starts an item.
-    const auto resume = [&] { return pending != 0 ? pendingBlock + std::countr_zero(pending) : p; };
     for (; end - p >= static_cast<std::ptrdiff_t>(kPlainBlock); p += kPlainBlock) {
-        const ByteClasses m = classify(p);
-        if (!check.Block(m, ~std::uint64_t{0})) [[unlikely]] {
-            return resume();
+        if (!check.Block(classify(p), ~std::uint64_t{0})) [[unlikely]] {
+            return false;
         }
-        if constexpr (kValues) {
-            ReadBlockValues(pending, pendingBlock, end, onValue);
-        }
-        pending = m.dollar;
-        pendingBlock = p;
     }
     // The rest, padded with bytes of no class that do not count; always
     // checked, as it also tells whether a last "$" has a digit after it.
@@ -182,15 +161,7 @@ template <class OnValue, class Classify = decltype(&ClassifyBytes)>
     if (left > 0) {
         std::memcpy(tail.data(), p, left);  // an empty view may have no data at all
     }
-    const ByteClasses m = classify(tail.data());
-    if (!check.Block(m, (std::uint64_t{1} << left) - 1)) {
-        return resume();
-    }
-    if constexpr (kValues) {
-        ReadBlockValues(pending, pendingBlock, end, onValue);
-        ReadBlockValues(m.dollar, p, end, onValue);
-    }
-    return end;
+    return check.Block(classify(tail.data()), (std::uint64_t{1} << left) - 1);
 }
 
 /// The "$" of the 64 bytes at `block`, bit i for byte i.

@@ -31,12 +31,12 @@ namespace {
     const __m128i nibble = _mm_set1_epi8(0x0F);
     const char16_t* u = text.data();
     std::size_t n = text.size();
-    for (; n >= 8; n -= 8, u += 8, out += 8 * kListingGroup) {
+    for (; n >= 8; n -= 8, u += 8, out += 8 * kListedUnitSize) {
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(u));
         const __m128i high = _mm_shuffle_epi8(table, _mm_and_si128(_mm_srli_epi16(x, 4), nibble));
         const __m128i low = _mm_shuffle_epi8(table, _mm_and_si128(x, nibble));
         WriteFourGroups(_mm_unpacklo_epi8(high, low), out);
-        WriteFourGroups(_mm_unpackhi_epi8(high, low), out + 4 * kListingGroup);
+        WriteFourGroups(_mm_unpackhi_epi8(high, low), out + 4 * kListedUnitSize);
     }
     return WriteUnitListingPortable(std::u16string_view(u, n), out);
 }

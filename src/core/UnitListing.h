@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "tarvel/CodePointList.h"
+
 namespace tarvel::detail {
 
 /// The upper-case hexadecimal digits.
@@ -22,11 +24,8 @@ inline constexpr auto kHexPairs = [] {
     return pairs;
 }();
 
-/// Bytes (or UTF-16 units) of listing per unit.
-inline constexpr std::size_t kListingGroup = 6;
-
-/// Writes the listing of `text` to `out`, which has room for 6 elements a
-/// unit, a unit at a time, and returns its end. One lister for both result
+/// Writes the listing of `text` to `out`, which has room for kListedUnitSize
+/// elements a unit, a unit at a time, and returns its end. One lister for both result
 /// types: the listing is pure ASCII. Each group is three copies of two
 /// elements: "#$" and the digit pairs of the unit's high and low bytes.
 template <class Char>
@@ -43,7 +42,7 @@ Char* WriteUnitListingPortable(std::u16string_view text, Char* out) noexcept {
         std::memcpy(out, kMark.data(), sizeof kMark);
         std::memcpy(out + 2, kPairs[u >> 8].data(), sizeof kMark);
         std::memcpy(out + 4, kPairs[u & 0xFF].data(), sizeof kMark);
-        out += kListingGroup;
+        out += kListedUnitSize;
     }
     return out;
 }
