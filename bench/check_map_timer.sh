@@ -5,10 +5,6 @@
 # Usage: bench/check_map_timer.sh TARVEL_MAP_TIMER
 set -euo pipefail
 timer=$1
-fail() {
-    echo "check_map_timer: $*" >&2
-    exit 1
-}
 # shellcheck source=tests/ui/xvfb.sh
 . "$(dirname "$0")/../tests/ui/xvfb.sh"
 tarvel_begin check_map_timer || fail "cannot set up"

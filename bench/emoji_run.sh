@@ -26,12 +26,7 @@ export FONTCONFIG_FILE="$work/fonts.conf" QT_QPA_PLATFORM=offscreen
 
 "$build/bench/tarvel_emoji_bench" --benchmark_filter='ZwjSequences|BM_ToolTip64' --benchmark_repetitions="$runs" \
     --benchmark_report_aggregates_only=true --benchmark_format=json >"$work/emoji.json" 2>/dev/null
-median_of() {
-    python3 -c 'import json,sys
-for b in json.load(open(sys.argv[1]))["benchmarks"]:
-    if b["run_name"] == sys.argv[2] and b.get("aggregate_name") == "median":
-        print("%.2f" % b["real_time"])' "$work/emoji.json" "$1"
-}
+median_of() { bench/benchmark_median.py "$work/emoji.json" "$1"; }
 # The first tooltip of a process, each in a fresh one.
 for _ in $(seq "$runs"); do
     "$build/bench/tarvel_emoji_bench" --benchmark_filter=BM_FirstToolTip64 --benchmark_format=json 2>/dev/null |

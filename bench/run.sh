@@ -26,12 +26,7 @@ taskset -c 0 bench/names_vs_python.py "$build/src/tarvel-units" 5 >"$work/names.
 # -- Button1 against a bare QLineEdit, offscreen
 QT_QPA_PLATFORM=offscreen "$build/bench/tarvel_ui_bench" --benchmark_repetitions="$runs" \
     --benchmark_report_aggregates_only=true --benchmark_format=json >"$work/ui.json" 2>/dev/null
-ui_median() {
-    python3 -c 'import json,sys
-for b in json.load(open(sys.argv[1]))["benchmarks"]:
-    if b["run_name"] == sys.argv[2] and b.get("aggregate_name") == "median":
-        print("%.2f" % b["real_time"])' "$work/ui.json" "$1"
-}
+ui_median() { bench/benchmark_median.py "$work/ui.json" "$1"; }
 
 # -- start-up to the first mapped window and peak RSS, under Xvfb
 tarvel_start_xvfb "$work/xvfb.log"

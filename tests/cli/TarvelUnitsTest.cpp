@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -116,6 +117,26 @@ Result Shell(const std::string& script) {
     return RunProgram("/bin/sh", {"-c", prologue + script}, "");
 }
 
+// A run of tarvel-units and all it must give.
+struct RunCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::string input;
+    std::string out;
+    std::string err;
+    int status;
+};
+
+void ExpectRuns(std::span<const RunCase> cases) {
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Result r = RunUnits(c.args, c.input);
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.status, c.status);
+    }
+}
+
 const std::string kBadItem = "'xyz' は整数ではありません.";
 const std::string kHint = "Try 'tarvel-units --help' for more information.\n";
 const std::string kFormatNames =
@@ -123,14 +144,7 @@ const std::string kFormatNames =
     "python, cpp, perl, css, html, xml, html-dec, xml-dec, url, percent";
 
 TEST(TarvelUnits, CommandLines) {
-    const struct {
-        const char* name;
-        std::vector<std::string> args;
-        std::string input;
-        std::string out;
-        std::string err;
-        int status;
-    } cases[] = {
+    const RunCase cases[] = {
         {"sample", {"#$1F6BA#$1F6AB#$1F52F"}, "", "#$D83D#$DEBA#$D83D#$DEAB#$D83D#$DD2F\n", "", 0},
         {"one line per list", {"65", "", "#$D800"}, "", "#$0041\n\n#$D800\n", "", 0},
         {"negative list is no option", {"-1"}, "", "#$FFBF#$DFFF\n", "", 0},
@@ -267,13 +281,7 @@ TEST(TarvelUnits, CommandLines) {
          "tarvel-units: line 2: " + kBadItem + "\n",
          1},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const Result r = RunUnits(c.args, c.input);
-        EXPECT_EQ(r.out, c.out);
-        EXPECT_EQ(r.err, c.err);
-        EXPECT_EQ(r.status, c.status);
-    }
+    ExpectRuns(cases);
 }
 
 TEST(TarvelUnits, AnyInputGoesWithAnyOutput) {
@@ -315,14 +323,7 @@ TEST(TarvelUnits, AnyInputGoesWithAnyOutput) {
 }
 
 TEST(TarvelUnits, FormatsKeepTheRulesOfTheOtherOutputs) {
-    const struct {
-        const char* name;
-        std::vector<std::string> args;
-        std::string input;
-        std::string out;
-        std::string err;
-        int status;
-    } cases[] = {
+    const RunCase cases[] = {
         {"the default is --format units",
          {"--format", "units", "#$1F6BA#65#$D800"},
          "",
@@ -377,13 +378,7 @@ TEST(TarvelUnits, FormatsKeepTheRulesOfTheOtherOutputs) {
          "",
          0},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const Result r = RunUnits(c.args, c.input);
-        EXPECT_EQ(r.out, c.out);
-        EXPECT_EQ(r.err, c.err);
-        EXPECT_EQ(r.status, c.status);
-    }
+    ExpectRuns(cases);
 }
 
 TEST(TarvelUnits, ListFormatsGivesEachNameItsAliasesAndU1F6BA) {

@@ -6,8 +6,6 @@
 #include <QTest>
 #include <QWidget>
 
-#include "Application.h"
-
 namespace tarvel::ui {
 namespace {
 
@@ -26,10 +24,3 @@ TEST(StartApplication, SetsTheWindowIconOnceTheFirstWindowIsPainted) {
 
 }  // namespace
 }  // namespace tarvel::ui
-
-int main(int argc, char** argv) {
-    testing::InitGoogleTest(&argc, argv);
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    const auto app = tarvel::ui::StartApplication(argv[0]);
-    return app ? RUN_ALL_TESTS() : 1;
-}

@@ -9,7 +9,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "Application.h"
 #include "FontFamilies.h"
 #include "TarvelUnit.h"
 
@@ -54,10 +53,3 @@ TEST(Translation, QtsOwnTextsFollowTheLocaleToo) {
 
 }  // namespace
 }  // namespace tarvel::ui
-
-int main(int argc, char** argv) {
-    testing::InitGoogleTest(&argc, argv);
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    const auto app = tarvel::ui::StartApplication(argv[0]);
-    return app ? RUN_ALL_TESTS() : 1;
-}

@@ -10,10 +10,6 @@ out=$2
 here=$(cd "$(dirname "$0")" && pwd)
 mkdir -p "$out"
 
-fail() {
-    echo "interrupted_cleanup: $*" >&2
-    exit 1
-}
 # shellcheck source=tests/ui/processes.sh
 . "$here/processes.sh"
 tarvel_begin interrupted_cleanup || fail "cannot set up"

@@ -11,11 +11,17 @@
 #  - at the end, on success, failure and interruption (HUP, INT, TERM)
 #    alike, every marked process is stopped and the work folder removed.
 # Usage: tarvel_begin NAME; tarvel_pids+=("$!") for a process to stop early
-#        with tarvel_stop_started; tarvel_require_tools TOOL...
+#        with tarvel_stop_started; tarvel_require_tools TOOL...; fail MESSAGE
 tarvel_pids=()
 tarvel_tag=
 tarvel_work=
 tarvel_bus_pid=
+
+# The script's message, named after the script, and failure.
+fail() {
+    echo "$(basename "$0" .sh): $*" >&2
+    exit 1
+}
 
 tarvel_begin() {
     trap tarvel_end EXIT

@@ -10,10 +10,6 @@ close_tool=$2
 out=$3
 mkdir -p "$out"
 
-fail() {
-    echo "strace_check: $*" >&2
-    exit 1
-}
 # shellcheck source=tests/ui/xvfb.sh
 . "$(dirname "$0")/xvfb.sh"
 tarvel_begin strace_check || fail "cannot set up"

@@ -10,10 +10,6 @@ out=$2
 here=$(cd "$(dirname "$0")" && pwd)
 mkdir -p "$out"
 
-fail() {
-    echo "wayland_smoke: $*" >&2
-    exit 1
-}
 # shellcheck source=tests/ui/processes.sh
 . "$here/processes.sh"
 tarvel_require_tools weston /usr/libexec/at-spi-bus-launcher || fail "a tool is missing"

@@ -10,10 +10,6 @@ tarvel=$1
 out=$2
 mkdir -p "$out"
 
-fail() {
-    echo "xvfb_error_box: $*" >&2
-    exit 1
-}
 # shellcheck source=tests/ui/xvfb.sh
 . "$(dirname "$0")/xvfb.sh"
 tarvel_begin xvfb_error_box || fail "cannot set up"

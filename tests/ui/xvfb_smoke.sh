@@ -12,10 +12,6 @@ out=$2
 mkdir -p "$out"
 rm -f "$out"/*.png
 
-fail() {
-    echo "xvfb_smoke: $*" >&2
-    exit 1
-}
 
 # shellcheck source=tests/ui/xvfb.sh
 . "$(dirname "$0")/xvfb.sh"

@@ -10,10 +10,6 @@ tarvel=$1
 out=$2
 mkdir -p "$out"
 
-fail() {
-    echo "xvfb_window_managers: $*" >&2
-    exit 1
-}
 # shellcheck source=tests/ui/xvfb.sh
 . "$(dirname "$0")/xvfb.sh"
 tarvel_require_tools xdotool xprop xwininfo openbox xfwm4 mutter || fail "a tool is missing"
