@@ -487,7 +487,8 @@ void WriteHelp(Output& out) {
         "Exit status: 0 if all went well, 1 if an input was invalid (its result is\n"
         "not printed; later inputs still are), 2 for a usage error, 3 if U+FFFD had\n"
         "to be written for an unpaired surrogate, 4 if standard input could not be\n"
-        "read or standard output not written, 5 if memory ran out.\n");
+        "read, or shrank while it was read, or standard output not written, 5 if\n"
+        "memory ran out, 6 if ICU failed (its data missing or damaged).\n");
 }
 
 constexpr char kHint[] = "Try 'tarvel-units --help' for more information.\n";

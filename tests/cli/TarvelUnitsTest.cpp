@@ -118,6 +118,13 @@ Result Shell(const std::string& script) {
     return RunProgram("/bin/sh", {"-c", prologue + script}, "");
 }
 
+std::string ReadFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+}
+
 // A run of tarvel-units and all it must give.
 struct RunCase {
     const char* name;
@@ -495,6 +502,65 @@ TEST(TarvelUnits, NamesStayEnglishWhateverTheLocale) {
     EXPECT_EQ(r.out, "U+1F1EF U+1F1F5 flag: Japan\n\nU+1F6BA WOMENS SYMBOL\n");
 }
 
+// The "$ " lines of `block` and what follows each up to the next one.
+std::vector<std::pair<std::string, std::string>> Examples(const std::string& block) {
+    std::vector<std::pair<std::string, std::string>> examples;
+    std::istringstream lines(block);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with("$ ")) {
+            examples.emplace_back(line.substr(2), "");
+        } else if (!examples.empty()) {
+            examples.back().second += line + "\n";
+        }
+    }
+    return examples;
+}
+
+// What lies between `from` and `to` in `text`, after the first `after`.
+std::string Between(const std::string& text, const std::string& after, const std::string& from, const std::string& to) {
+    const std::size_t start = text.find(from, text.find(after));
+    const std::size_t end = text.find(to, start + from.size());
+    EXPECT_TRUE(start != std::string::npos && end != std::string::npos) << after;
+    return start == std::string::npos || end == std::string::npos
+               ? std::string()
+               : text.substr(start + from.size(), end - start - from.size());
+}
+
+// The roff escapes of the manual page's examples, undone.
+std::string Unescaped(std::string roff) {
+    std::string text;
+    for (std::size_t i = 0; i < roff.size(); ++i) {
+        if (roff[i] == '\\' && i + 1 < roff.size() && std::string_view("\\e-").find(roff[i + 1]) != std::string::npos) {
+            text += roff[++i] == '-' ? '-' : '\\';
+        } else {
+            text += roff[i];
+        }
+    }
+    return text;
+}
+
+TEST(TarvelUnits, TheDocumentedExamplesGiveWhatTheyShow) {
+    const std::string manual = ReadFile(TARVEL_SOURCE_DIR "/packaging/tarvel-units.1");
+    const std::string readme = ReadFile(TARVEL_SOURCE_DIR "/README.md");
+    const struct {
+        const char* name;
+        std::string block;
+    } documents[] = {
+        {"tarvel-units(1)", Unescaped(Between(manual, ".SH EXAMPLES", ".nf\n", ".fi\n"))},
+        {"README.md", Between(readme, "## `tarvel-units`", "```sh\n", "```\n")},
+    };
+    for (const auto& d : documents) {
+        const auto examples = Examples(d.block);
+        EXPECT_GE(examples.size(), 8U) << d.name;
+        for (const auto& [command, shown] : examples) {
+            SCOPED_TRACE(std::string(d.name) + ": " + command);
+            const Result r =
+                Shell("ln -s \"$UNITS\" tarvel-units && PATH=\"$PWD:$PATH\" && {\n" + command + "\n} 2>&1");
+            EXPECT_EQ(r.out, shown);
+        }
+    }
+}
+
 TEST(TarvelUnits, HelpGoesToStandardOutput) {
     for (const char* option : {"--help", "-h"}) {
         SCOPED_TRACE(option);
@@ -547,13 +613,6 @@ TEST(TarvelUnits, MemoryStaysBoundedByTheLongestLineForAFileOnStdin) {
 
 // Where the inputs come from in a run under a memory limit.
 enum class Source { kOperands, kFile, kPipe };
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
-}
 
 // Runs tarvel-units with `options` under an address space limit of `kib`
 // KiB (as ulimit -v sets it). The `inputs`, one per line, come as operands,
