@@ -121,16 +121,11 @@ void* IcuRealloc(const void*, void* old, std::size_t size) {
 }
 void IcuFree(const void*, void* p) { std::free(p); }
 
-// Asked, before the result of a line of standard input is written, whether
-// that line was read whole: a file that shrinks under its mapping leaves
-// zeros in place of the bytes it lost.
+// Asked, before part of the result of a line of standard input is written
+// ahead of the rest, whether that line is still whole: a file that shrinks
+// under its mapping leaves zeros in place of the bytes it lost.
 class LineCheck {
 public:
-    // Returns when the line just converted (`line`) was read whole; else
-    // drops its result, writes the lines before it and throws StreamError.
-    virtual void CheckLine(std::string_view line) = 0;
-    // False when the line being converted has already lost bytes; asked
-    // before a part of its result is written ahead of the rest.
     virtual bool LineStillWhole() = 0;
 
 protected:
@@ -509,16 +504,12 @@ int Worse(int a, int b) {
 }
 
 // Converts one input and writes its result; returns the exit status it calls
-// for. An invalid input writes nothing. With a `check`, the input is a line
-// that may have lost bytes while it was converted: it is then neither
-// reported on nor written.
+// for. An invalid input writes nothing. `read()` is called once the input
+// was read, before anything is reported or its result ends: a line that lost
+// bytes meanwhile is then neither reported on nor written.
+template <class ReadCheck>
 int ConvertOne(Writer& writer, Input kind, Scratch& scratch, std::string_view input, const Where& where,
-               LineCheck* check) {
-    const auto read = [check, input] {
-        if (check != nullptr) {
-            check->CheckLine(input);
-        }
-    };
+               const ReadCheck& read) {
     const bool ascii = tarvel::IsAscii(input);
     if (kind == Input::kText || !ascii) {
         if (const auto bad = tarvel::FromUtf8(input, scratch.decoded)) {
@@ -714,10 +705,17 @@ public:
         }
     }
 
-    void CheckLine(std::string_view line) override {
-        // A lost byte reads as zero from then on, so a line with no zero in
-        // it now was read whole; a line with one is asked about.
-        if (fromMapping_ && (MappedInput::truncated() || std::memchr(line.data(), 0, line.size()) != nullptr) &&
+    // Returns when the line just converted (`line`, the last handed out)
+    // was read whole; else drops its result, writes the lines before it and
+    // throws StreamError.
+    void CheckLine(std::string_view line) {
+        // A lost byte reads as zero from then on, so a short line with no
+        // zero in it now was read whole; one with a zero is asked about, as
+        // is a long line, for which asking costs less than the search.
+        constexpr std::size_t kSearchUpTo = std::size_t{16} << 10;
+        if (fromMapping_ &&
+            (MappedInput::truncated() || line.size() > kSearchUpTo ||
+             std::memchr(line.data(), 0, line.size()) != nullptr) &&
             !mapped_.Whole(lineEnd_)) {
             out_.FlushCompleteLines();
             throw StreamError{kShrank, 0, kExitIoError};
@@ -842,7 +840,8 @@ int ConvertStdin(Output& out, Writer& writer, Input kind, Scratch& scratch) {
     int status = kExitOk;
     std::size_t number = 0;
     while (const auto line = reader.Next()) {
-        status = Worse(status, ConvertOne(writer, kind, scratch, *line, {"line", ++number}, &reader));
+        status = Worse(status, ConvertOne(writer, kind, scratch, *line, {"line", ++number},
+                                          [&reader, line] { reader.CheckLine(*line); }));
     }
     return status;
 }
@@ -937,7 +936,7 @@ int Run(Output& out, int argc, char** argv) {
     }
     int status = kExitOk;
     for (std::size_t i = 0; i < operandCount; ++i) {
-        status = Worse(status, ConvertOne(writer, input, scratch, operands[i], {"argument", i + 1}, nullptr));
+        status = Worse(status, ConvertOne(writer, input, scratch, operands[i], {"argument", i + 1}, [] {}));
     }
     return status;
 }
