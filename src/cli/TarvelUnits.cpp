@@ -107,14 +107,14 @@ private:
 // lock): when one fails, the program ends there.
 void* IcuAlloc(const void*, std::size_t size) {
     void* const p = std::malloc(size);
-    if (p == nullptr) {
+    if (p == nullptr && size > 0) {
         EndOutOfMemory();
     }
     return p;
 }
 void* IcuRealloc(const void*, void* old, std::size_t size) {
     void* const p = std::realloc(old, size);
-    if (p == nullptr) {
+    if (p == nullptr && size > 0) {
         EndOutOfMemory();
     }
     return p;
@@ -771,10 +771,12 @@ private:
     // size at start, or is now smaller than that. (A file that says it is
     // empty, as those in /proc do, never is.)
     bool ShrankBeforeEnd() const {
-        struct stat status {};
+        if (sizeAtStart_ <= 0) {
+            return false;
+        }
         const off_t at = ::lseek(STDIN_FILENO, 0, SEEK_CUR);
-        return sizeAtStart_ > 0 && ((at >= 0 && at < sizeAtStart_) ||
-                                    (::fstat(STDIN_FILENO, &status) == 0 && status.st_size < sizeAtStart_));
+        struct stat status {};
+        return (at >= 0 && at < sizeAtStart_) || (::fstat(STDIN_FILENO, &status) == 0 && status.st_size < sizeAtStart_);
     }
 
     static std::string_view WithoutCr(std::string_view line) {
