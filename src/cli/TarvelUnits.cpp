@@ -569,12 +569,13 @@ public:
         if (capacity < kHugeFrom) {
             // realloc, not new: a buffer that glibc maps on its own grows by
             // remapping its pages (mremap) instead of copying them.
-            char* grown = static_cast<char*>(std::realloc(data_ == first_.data() ? nullptr : data_, capacity));
+            const bool first = data_ == first_.data();
+            char* grown = static_cast<char*>(std::realloc(first ? nullptr : data_, capacity));
             if (grown == nullptr) {
                 MemoryReserve::OutOfMemory();
             }
-            if (data_ == first_.data()) {
-                std::memcpy(grown, data_, keep);
+            if (first) {
+                std::memcpy(grown, first_.data(), keep);
             }
             data_ = grown;
             capacity_ = capacity;

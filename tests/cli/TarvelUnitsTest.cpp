@@ -300,34 +300,16 @@ TEST(TarvelUnits, MessagesShowWhatWouldNotPrintAsItsCodePoint) {
     };
     const RunCase cases[] = {
         {"escape sequences", {"\x1B[31mRED\x1B[0m"}, "", "", bad("argument 1", "U+001B[31mREDU+001B[0m"), 1},
-        {"BOM and CR",
-         {"\xEF\xBB\xBF"
-          "65",
-          "6\r5"},
-         "",
-         "",
-         bad("argument 1", "U+FEFF65") + bad("argument 2", "6U+000D5"),
-         1},
+        {"BOM and CR", {"\uFEFF65", "6\r5"}, "", "", bad("argument 1", "U+FEFF65") + bad("argument 2", "6U+000D5"), 1},
         {"tab, DEL and C1",
-         {"\t65", "6\x7F",
-          "\xC2\x85"
-          "65",
-          "\xC2\x9B"
-          "31m"},
+         {"\t65", "6\x7F", "\u008565", "\u009B31m"},
          "",
          "",
          bad("argument 1", "U+000965") + bad("argument 2", "6U+007F") + bad("argument 3", "U+008565") +
              bad("argument 4", "U+009B31m"),
          1},
         {"separators, spaces that are not U+0020, format characters",
-         {"6\xE2\x80\xA8"
-          "5",
-          "\xC2\xA0"
-          "65",
-          "\xE3\x80\x80",
-          "6\xE2\x80\x8B"
-          "5",
-          " $41 "},
+         {"6\u20285", "\u00A065", "\u3000", "6\u200B5", " $41 "},
          "",
          "",
          bad("argument 1", "6U+20285") + bad("argument 2", "U+00A065") + bad("argument 3", "U+3000") +
@@ -833,7 +815,7 @@ TEST(TarvelUnits, AFileCutWhileReadGivesTheLinesItStillHasAndStatus4) {
         {"mapped, cut inside the last page after a line", 300000, "", 2699271, listing, 299919},
         {"mapped, cut inside the last page within a line", 300000, "", 2699275, listing, 299919},
         {"mapped, as text, cut inside the last page", 300000, "--text --format u+", 2699271, text, 299919},
-        {"mapped, cut at a page boundary", 300000, "", 4096 * 600, listing, 4096 * 600 / 9},
+        {"mapped, cut at a page boundary", 300000, "", std::size_t{4096} * 600, listing, std::size_t{4096} * 600 / 9},
         {"read, cut after a line", 150000, "", 900000, listing, 100000},
         {"read, cut within a line", 150000, "", 900004, listing, 100000},
         {"read, as text, cut within a line", 150000, "--text --format u+", 900004, text, 100000},
