@@ -34,8 +34,8 @@ struct Character {
 /// independent of it, for any length (ICU's int32_t offsets are worked
 /// around in windows of 2^30 units; only a character longer than 2^29 units
 /// sees no more than that much of itself when its next break is decided).
-/// The callback may walk other texts. Throws tarvel::Error only when ICU
-/// cannot open its break iterator (its data is missing).
+/// The callback may walk other texts. Throws tarvel::IcuError only when ICU
+/// cannot open its break iterator (its data is missing or damaged).
 void ForEachCharacter(std::u16string_view text,
                       const std::function<bool(std::u16string_view, const Character&)>& onCharacter);
 

@@ -22,4 +22,19 @@ private:
     std::string utf8_;
 };
 
+/// ICU failing on its own part, its data missing or damaged: the message,
+/// and ICU's name for the error.
+class IcuError : public Error {
+public:
+    /// `errorName` is u_errorName's text for the error, which lives as long
+    /// as the program.
+    IcuError(std::u16string message, const char* errorName);
+
+    /// ICU's name for the error: "U_FILE_ACCESS_ERROR".
+    const char* errorName() const noexcept { return errorName_; }
+
+private:
+    const char* errorName_;
+};
+
 }  // namespace tarvel

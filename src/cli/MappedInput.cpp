@@ -15,7 +15,8 @@ namespace {
 std::atomic<bool> gTruncated = false;
 std::atomic<char*> gMapped = nullptr;
 std::atomic<std::size_t> gMappedSize = 0;
-std::atomic<std::uintptr_t> gPage = 0;  // the page size, asked before the handler may need it
+std::atomic<std::uintptr_t> gPage = 0;   // the page size, asked before the handler may need it
+std::atomic<char*> gZeroFrom = nullptr;  // the first byte put under a zero page
 struct sigaction gPrevious {};
 
 // A SIGBUS for a page of the mapping: the file shrank under it. Zero pages
@@ -31,6 +32,9 @@ void OnBusError(int signal, siginfo_t* info, void*) {
         // it; MAP_FIXED puts the zero pages exactly over the lost ones.
         if (::mmap(from, static_cast<std::size_t>(mapped + size - from), PROT_READ,
                    MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) != MAP_FAILED) {
+            if (char* const zeroFrom = gZeroFrom.load(); zeroFrom == nullptr || from < zeroFrom) {
+                gZeroFrom = from;
+            }
             gTruncated = true;
             return;
         }
@@ -40,21 +44,21 @@ void OnBusError(int signal, siginfo_t* info, void*) {
 
 }  // namespace
 
-std::unique_ptr<MappedInput> MappedInput::Open(std::size_t least) {
+bool MappedInput::Open(std::size_t least) {
     struct stat status {};
     if (gMapped.load() != nullptr || ::fstat(STDIN_FILENO, &status) != 0 || !S_ISREG(status.st_mode)) {
-        return nullptr;
+        return false;
     }
     const off_t at = ::lseek(STDIN_FILENO, 0, SEEK_CUR);
     if (at < 0 || at > status.st_size || static_cast<std::size_t>(status.st_size - at) < least) {
-        return nullptr;
+        return false;
     }
     const auto page = static_cast<off_t>(::sysconf(_SC_PAGESIZE));
     const off_t from = at / page * page;
     const auto size = static_cast<std::size_t>(status.st_size - from);
     void* const mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, STDIN_FILENO, from);
     if (mapped == MAP_FAILED) {
-        return nullptr;
+        return false;
     }
     ::madvise(mapped, size, MADV_SEQUENTIAL);  // advice only
     struct sigaction action {};
@@ -63,24 +67,43 @@ std::unique_ptr<MappedInput> MappedInput::Open(std::size_t least) {
     sigemptyset(&action.sa_mask);
     if (::sigaction(SIGBUS, &action, &gPrevious) != 0) {
         ::munmap(mapped, size);
-        return nullptr;
+        return false;
     }
     gPage = static_cast<std::uintptr_t>(page);
     gMappedSize = size;
     gMapped = static_cast<char*>(mapped);
-    return std::unique_ptr<MappedInput>(
-        new MappedInput(static_cast<char*>(mapped), size, static_cast<std::size_t>(at - from), status.st_size));
+    data_ = static_cast<char*>(mapped);
+    size_ = size;
+    skip_ = static_cast<std::size_t>(at - from);
+    released_ = 0;
+    start_ = at;
+    end_ = status.st_size;
+    return true;
 }
 
-MappedInput::MappedInput(char* data, std::size_t size, std::size_t skip, off_t end)
-    : data_(data), size_(size), skip_(skip), end_(end) {}
+MappedInput::~MappedInput() { Close(); }
 
-MappedInput::~MappedInput() {
+void MappedInput::Close() {
+    if (data_ == nullptr) {
+        return;
+    }
     gMapped = nullptr;
     gMappedSize = 0;
     ::sigaction(SIGBUS, &gPrevious, nullptr);
     ::munmap(data_, size_);
+    data_ = nullptr;
     ::lseek(STDIN_FILENO, end_, SEEK_SET);  // as far as reading would have gone; nothing to do if it fails
+}
+
+bool MappedInput::Whole(std::size_t end) const {
+    if (char* const zeroFrom = gZeroFrom.load(); zeroFrom != nullptr && zeroFrom < data_ + skip_ + end) {
+        return false;
+    }
+    // A file that no longer reaches `end` lost bytes that were read as zeros
+    // (or were about to be). One that still does kept every byte before it,
+    // unless it was cut and then written again, which no reader can tell.
+    struct stat status {};
+    return ::fstat(STDIN_FILENO, &status) == 0 && status.st_size - start_ >= static_cast<off_t>(end);
 }
 
 void MappedInput::Release(std::size_t offset) {

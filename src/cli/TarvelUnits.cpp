@@ -28,10 +28,12 @@
 #include <utility>
 #include <vector>
 
+#include <unicode/uclean.h>
 #include <unicode/utf16.h>
 
 #include "MappedInput.h"
 #include "TarvelVersion.h"
+#include "VisibleText.h"
 #include "tarvel/CharNames.h"
 #include "tarvel/Characters.h"
 #include "tarvel/CodePointList.h"
@@ -48,7 +50,11 @@ constexpr int kExitUsage = 2;
 constexpr int kExitLossy = 3;
 constexpr int kExitIoError = 4;
 constexpr int kExitOutOfMemory = 5;
+constexpr int kExitIcuFailure = 6;
 constexpr int kExitClosedPipe = 128 + SIGPIPE;  // as a shell reports death by SIGPIPE
+
+constexpr char kOutOfMemory[] = "tarvel-units: out of memory\n";
+constexpr char kShrank[] = "standard input: the file shrank while it was read";
 
 // Standard input or output failed: the program ends, by way of main, which
 // says so (unless the reader of the output is gone) and exits with `status`.
@@ -58,25 +64,72 @@ struct StreamError {
     int status;
 };
 
+// Says what a StreamError calls for; its status.
+int ReportStreamError(const StreamError& error) {
+    if (error.what != nullptr && error.error != 0) {
+        std::fprintf(stderr, "tarvel-units: %s: %s\n", error.what, std::strerror(error.error));
+    } else if (error.what != nullptr) {
+        std::fprintf(stderr, "tarvel-units: %s\n", error.what);
+    }
+    return error.status;
+}
+
+[[noreturn]] void EndOutOfMemory();
+
 // Memory set aside at start, so that the out-of-memory path itself (the
 // exception that carries it up to main) has memory to work with.
 class MemoryReserve {
 public:
-    // False when not even the reserve could be had.
-    static bool Take() {
+    static void Take() {
         // Room for the exception and the messages; small, so that the
         // program needs little more to start, and below malloc's mmap
         // threshold, so that freeing it leaves the pages to the heap.
         reserve_ = std::malloc(std::size_t{8} << 10);
-        return reserve_ != nullptr;
     }
+    static bool held() { return reserve_ != nullptr; }
+    // Memory ran out: a std::bad_alloc, which the reserve makes room for.
+    // Without a reserve (not even that much was had at start, and then the
+    // C++ runtime's own store for exceptions is likely missing too) no
+    // exception can be relied on, and the program ends here instead.
     [[noreturn]] static void OutOfMemory() {
+        if (reserve_ == nullptr) {
+            EndOutOfMemory();
+        }
         std::free(std::exchange(reserve_, nullptr));
         throw std::bad_alloc();
     }
 
 private:
     static inline void* reserve_ = nullptr;
+};
+
+// ICU's allocations, through which no exception may pass (ICU may hold a
+// lock): when one fails, the program ends there.
+void* IcuAlloc(const void*, std::size_t size) {
+    void* const p = std::malloc(size);
+    if (p == nullptr && size > 0) {
+        EndOutOfMemory();
+    }
+    return p;
+}
+void* IcuRealloc(const void*, void* old, std::size_t size) {
+    void* const p = std::realloc(old, size);
+    if (p == nullptr && size > 0) {
+        EndOutOfMemory();
+    }
+    return p;
+}
+void IcuFree(const void*, void* p) { std::free(p); }
+
+// Asked, before part of the result of a line of standard input is written
+// ahead of the rest, whether that line is still whole: a file that shrinks
+// under its mapping leaves zeros in place of the bytes it lost.
+class LineCheck {
+public:
+    virtual bool LineStillWhole() = 0;
+
+protected:
+    ~LineCheck() = default;
 };
 
 // Standard output through one fixed buffer and write(2). The buffer is
@@ -94,7 +147,19 @@ public:
     // handed back to Commit with the end of what was written there.
     char* Reserve(std::size_t bytes) {
         if (kSize - used_ < bytes) {
-            Flush();
+            // Whole lines go out first. The start of a line goes only when
+            // the line alone outgrows the buffer, and only while the line
+            // is still whole.
+            if (complete_ > 0) {
+                WriteOut(complete_);
+            }
+            if (kSize - used_ < bytes) {
+                if (check_ != nullptr && !check_->LineStillWhole()) {
+                    used_ = 0;
+                    throw StreamError{kShrank, 0, kExitIoError};
+                }
+                Flush();
+            }
         }
         return buffer_.data() + used_;
     }
@@ -120,34 +185,71 @@ public:
     void Flush() { WriteOut(used_); }
     // Writes the buffered lines that are complete, and drops the rest.
     void FlushCompleteLines() {
-        WriteOut(complete_);
-        used_ = 0;
+        if (const auto error = WriteCompleteLines()) {
+            throw *error;
+        }
     }
+    // The same without an exception, for when memory is gone: what failed.
+    std::optional<StreamError> WriteCompleteLines() {
+        const auto error = TryWriteOut(complete_);
+        used_ = 0;
+        complete_ = 0;
+        return error;
+    }
+
+    // The line check asked before a part of a line is written; nullptr for
+    // none.
+    void SetLineCheck(LineCheck* check) { check_ = check; }
 
 private:
     void WriteOut(std::size_t bytes) {
+        if (const auto error = TryWriteOut(bytes)) {
+            throw *error;
+        }
+    }
+    std::optional<StreamError> TryWriteOut(std::size_t bytes) {
         std::size_t done = 0;
-        while (done < bytes) {
+        std::optional<StreamError> error;
+        while (done < bytes && !error) {
             const ssize_t n = ::write(STDOUT_FILENO, buffer_.data() + done, bytes - done);
             if (n >= 0) {
                 done += static_cast<std::size_t>(n);
             } else if (errno == EPIPE) {
-                throw StreamError{nullptr, EPIPE, kExitClosedPipe};  // the reader is gone: end quietly
+                error = StreamError{nullptr, EPIPE, kExitClosedPipe};  // the reader is gone: end quietly
             } else if (errno != EINTR) {
-                throw StreamError{"write error", errno, kExitIoError};
+                error = StreamError{"write error", errno, kExitIoError};
             }
         }
         std::copy(buffer_.begin() + static_cast<std::ptrdiff_t>(done),
                   buffer_.begin() + static_cast<std::ptrdiff_t>(used_), buffer_.begin());
         used_ -= done;
         complete_ = complete_ > done ? complete_ - done : 0;
+        return error;
     }
 
     std::array<char, kSize> buffer_{};
     std::size_t used_ = 0;
     std::size_t complete_ = 0;  // bytes of buffer_ up to the end of the last line
     bool lineBuffered_;
+    LineCheck* check_ = nullptr;
 };
+
+// Standard output, static so that setting it up can't fail.
+Output& StandardOutput() {
+    static Output out;
+    return out;
+}
+
+// Memory ran out: the lines converted before are written, it is said, and
+// the status is returned.
+int ReportOutOfMemory() {
+    std::fputs(kOutOfMemory, stderr);
+    const auto error = StandardOutput().WriteCompleteLines();
+    return error ? ReportStreamError(*error) : kExitOutOfMemory;
+}
+
+// The same where no exception can carry it up: the program ends here.
+void EndOutOfMemory() { ::_exit(ReportOutOfMemory()); }
 
 // Names an input in diagnostics: "argument 2", "line 7".
 struct Where {
@@ -380,7 +482,8 @@ void WriteHelp(Output& out) {
         "Exit status: 0 if all went well, 1 if an input was invalid (its result is\n"
         "not printed; later inputs still are), 2 for a usage error, 3 if U+FFFD had\n"
         "to be written for an unpaired surrogate, 4 if standard input could not be\n"
-        "read or standard output not written, 5 if memory ran out.\n");
+        "read, or shrank while it was read, or standard output not written, 5 if\n"
+        "memory ran out, 6 if ICU failed (its data missing or damaged).\n");
 }
 
 constexpr char kHint[] = "Try 'tarvel-units --help' for more information.\n";
@@ -401,11 +504,16 @@ int Worse(int a, int b) {
 }
 
 // Converts one input and writes its result; returns the exit status it calls
-// for. An invalid input writes nothing.
-int ConvertOne(Writer& writer, Input kind, Scratch& scratch, std::string_view input, const Where& where) {
+// for. An invalid input writes nothing. `read()` is called once the input
+// was read, before anything is reported or its result ends: a line that lost
+// bytes meanwhile is then neither reported on nor written.
+template <class ReadCheck>
+int ConvertOne(Writer& writer, Input kind, Scratch& scratch, std::string_view input, const Where& where,
+               const ReadCheck& read) {
     const bool ascii = tarvel::IsAscii(input);
     if (kind == Input::kText || !ascii) {
         if (const auto bad = tarvel::FromUtf8(input, scratch.decoded)) {
+            read();
             Report(where, "invalid UTF-8 at byte offset %zu", *bad);
             return kExitInvalidInput;
         }
@@ -423,10 +531,13 @@ int ConvertOne(Writer& writer, Input kind, Scratch& scratch, std::string_view in
             writer.Units(tarvel::CodePointListToText(scratch.decoded));
         }
     } catch (const tarvel::EConvertError& error) {
-        // The message as the window's error box shows it.
-        Report(where, "%s", tarvel::ToUtf8(tarvel::PresentedMessage(error.message())).c_str());
+        read();
+        // The message as the window's error box shows it, but what would
+        // print nothing, or act on the terminal, written as its code point.
+        Report(where, "%s", VisibleText(tarvel::PresentedMessage(error.message())).c_str());
         return kExitInvalidInput;
     }
+    read();
     if (const std::size_t replaced = writer.End(); replaced > 0) {
         Report(where, "%zu unpaired surrogate%s shown as U+FFFD", replaced, replaced == 1 ? "" : "s");
         return kExitLossy;
@@ -434,13 +545,16 @@ int ConvertOne(Writer& writer, Input kind, Scratch& scratch, std::string_view in
     return kExitOk;
 }
 
-// The line reader's memory. A short line's buffer comes from malloc; from
-// 2 MiB on it is a mapping of its own, aligned to 2 MiB and advised to the
-// kernel for transparent huge pages, so that the fresh memory of a long line
-// is faulted in 2 MiB at a time rather than 4 KiB: on a 7 MB line the 4 KiB
-// faults took a quarter of the run.
+// The line reader's memory. The first 64 KiB are static, so that short
+// lines are read with no memory at all, even where it has run out. A longer
+// line's buffer comes from malloc; from 2 MiB on it is a mapping of its own,
+// aligned to 2 MiB and advised to the kernel for transparent huge pages, so
+// that the fresh memory of a long line is faulted in 2 MiB at a time rather
+// than 4 KiB: on a 7 MB line the 4 KiB faults took a quarter of the run.
 class LineBuffer {
 public:
+    static constexpr std::size_t kFirst = std::size_t{1} << 16;
+
     LineBuffer() = default;
     ~LineBuffer() { Release(data_, capacity_); }
     LineBuffer(const LineBuffer&) = delete;
@@ -455,9 +569,13 @@ public:
         if (capacity < kHugeFrom) {
             // realloc, not new: a buffer that glibc maps on its own grows by
             // remapping its pages (mremap) instead of copying them.
-            char* grown = static_cast<char*>(std::realloc(data_, capacity));
+            const bool first = data_ == first_.data();
+            char* grown = static_cast<char*>(std::realloc(first ? nullptr : data_, capacity));
             if (grown == nullptr) {
                 MemoryReserve::OutOfMemory();
+            }
+            if (first) {
+                std::memcpy(grown, first_.data(), keep);
             }
             data_ = grown;
             capacity_ = capacity;
@@ -475,7 +593,7 @@ public:
             }
         } else {
             std::memcpy(mapped, data_, keep);
-            std::free(data_);
+            Release(data_, capacity_);
         }
         // The part after the last 2 MiB boundary takes small pages. It is
         // there when the end of a file set the size, so it will be filled:
@@ -511,6 +629,9 @@ private:
     }
 
     static void Release(char* data, std::size_t capacity) {
+        if (data == first_.data()) {
+            return;
+        }
         if (capacity >= kHugeFrom) {
             ::munmap(data, capacity);
         } else {
@@ -518,25 +639,41 @@ private:
         }
     }
 
-    char* data_ = nullptr;
-    std::size_t capacity_ = 0;
+    // One line reader is made, so one first buffer serves.
+    static inline std::array<char, kFirst> first_{};
+    char* data_ = first_.data();
+    std::size_t capacity_ = kFirst;
 };
 
 // Standard input, line by line, whatever it is: a file, a pipe or a
 // terminal. One buffer grows to the longest line (and then to at most twice
 // that); each line is handed out as soon as it is complete.
-class LineReader {
+//
+// A regular file that shrinks while it is read ends the run with status 4,
+// after the lines it still had: a line that lost bytes is not written, nor
+// a last line that the cut left without its line break. Of a line too long
+// to be held in the output buffer, the part written before it lost bytes
+// stays without its line break.
+class LineReader final : public LineCheck {
 public:
-    explicit LineReader(Output& out) : out_(out) {}
+    explicit LineReader(Output& out) : out_(out) { out_.SetLineCheck(this); }
+    ~LineReader() { out_.SetLineCheck(nullptr); }
+    LineReader(const LineReader&) = delete;
+    LineReader& operator=(const LineReader&) = delete;
 
     // The next line, without its line break and a CR before it; nothing at
     // the end. Throws StreamError when standard input can't be read.
     std::optional<std::string_view> Next() {
-        if (!mapTried_) {
-            mapTried_ = true;
-            mapped_ = MappedInput::Open(kMapFrom);
+        if (!started_) {
+            started_ = true;
+            struct stat status {};
+            if (::fstat(STDIN_FILENO, &status) == 0 && S_ISREG(status.st_mode)) {
+                sizeAtStart_ = status.st_size;
+            }
+            mapped_.Open(kMapFrom);
         }
-        if (mapped_ != nullptr) {
+        fromMapping_ = false;
+        if (mapped_.open()) {
             if (const auto line = NextMapped()) {
                 return line;
             }
@@ -561,10 +698,31 @@ public:
             if (got < 0 && errno != EINTR) {
                 throw StreamError{"standard input", errno, kExitIoError};
             }
+            if (got == 0 && ShrankBeforeEnd()) {
+                throw StreamError{kShrank, 0, kExitIoError};  // what was read before is written
+            }
             ended_ = got == 0;
             filled_ += got > 0 ? static_cast<std::size_t>(got) : 0;
         }
     }
+
+    // Returns when the line just converted (`line`, the last handed out)
+    // was read whole; else drops its result, writes the lines before it and
+    // throws StreamError.
+    void CheckLine(std::string_view line) {
+        // A lost byte reads as zero from then on, so a short line with no
+        // zero in it now was read whole; one with a zero is asked about, as
+        // is a long line, for which asking costs less than the search.
+        constexpr std::size_t kSearchUpTo = std::size_t{16} << 10;
+        if (fromMapping_ &&
+            (MappedInput::truncated() || line.size() > kSearchUpTo ||
+             std::memchr(line.data(), 0, line.size()) != nullptr) &&
+            !mapped_.Whole(lineEnd_)) {
+            out_.FlushCompleteLines();
+            throw StreamError{kShrank, 0, kExitIoError};
+        }
+    }
+    bool LineStillWhole() override { return !fromMapping_ || mapped_.Whole(lineEnd_); }
 
 private:
     // A regular file with this much left is mapped, not read; the pages of
@@ -580,26 +738,46 @@ private:
             // What was converted is written; the line the file lost is not
             // to be taken for the file's end.
             out_.Flush();
-            throw StreamError{"standard input: the file shrank while it was read", 0, kExitIoError};
+            throw StreamError{kShrank, 0, kExitIoError};
         }
-        const std::string_view rest = mapped_->bytes().substr(mappedAt_);
+        const std::string_view rest = mapped_.bytes().substr(mappedAt_);
         if (const void* nl = std::memchr(rest.data(), '\n', rest.size())) {
             const auto length = static_cast<std::size_t>(static_cast<const char*>(nl) - rest.data());
             if (mappedAt_ >= released_ + kReleaseEvery) {
                 released_ = mappedAt_;
-                mapped_->Release(released_);  // the lines before this one are done with
+                mapped_.Release(released_);  // the lines before this one are done with
             }
+            fromMapping_ = true;
+            lineEnd_ = mappedAt_ + length;
             mappedAt_ += length + 1;
             return WithoutCr(rest.substr(0, length));
         }
-        if (MappedInput::truncated()) {
-            return NextMapped();  // lost while it was searched
+        // The rest of the last page reads as zeros once the file is cut
+        // inside it, with no signal: the rest is the file's only if the file
+        // still reaches the mapping's end.
+        if (!mapped_.Whole(mapped_.bytes().size())) {
+            out_.Flush();
+            throw StreamError{kShrank, 0, kExitIoError};
         }
-        buffer_.Grow(std::max(rest.size(), std::size_t{1} << 16), 0);
+        if (rest.size() > buffer_.capacity()) {
+            buffer_.Grow(rest.size(), 0);
+        }
         std::memcpy(buffer_.data(), rest.data(), rest.size());
         filled_ = scanned_ = rest.size();
-        mapped_.reset();
+        mapped_.Close();
         return std::nullopt;
+    }
+
+    // At the end of a regular file: true when the file ended before its
+    // size at start, or is now smaller than that. (A file that says it is
+    // empty, as those in /proc do, never is.)
+    bool ShrankBeforeEnd() const {
+        if (sizeAtStart_ <= 0) {
+            return false;
+        }
+        const off_t at = ::lseek(STDIN_FILENO, 0, SEEK_CUR);
+        struct stat status {};
+        return (at >= 0 && at < sizeAtStart_) || (::fstat(STDIN_FILENO, &status) == 0 && status.st_size < sizeAtStart_);
     }
 
     static std::string_view WithoutCr(std::string_view line) {
@@ -646,10 +824,13 @@ private:
     }
 
     Output& out_;
-    bool mapTried_ = false;
-    std::unique_ptr<MappedInput> mapped_;
+    bool started_ = false;
+    off_t sizeAtStart_ = -1;  // the size of a regular file on standard input
+    MappedInput mapped_;
     std::size_t mappedAt_ = 0;  // start of the mapped bytes not yet handed out
     std::size_t released_ = 0;  // mapped bytes given back
+    bool fromMapping_ = false;  // the line handed out last is in the mapping,
+    std::size_t lineEnd_ = 0;   // and ends there, before its line break
     LineBuffer buffer_;
     std::size_t begin_ = 0;    // start of the line not yet handed out
     std::size_t scanned_ = 0;  // bytes from begin_ known to hold no line break
@@ -662,7 +843,8 @@ int ConvertStdin(Output& out, Writer& writer, Input kind, Scratch& scratch) {
     int status = kExitOk;
     std::size_t number = 0;
     while (const auto line = reader.Next()) {
-        status = Worse(status, ConvertOne(writer, kind, scratch, *line, {"line", ++number}));
+        status = Worse(status, ConvertOne(writer, kind, scratch, *line, {"line", ++number},
+                                          [&reader, line] { reader.CheckLine(*line); }));
     }
     return status;
 }
@@ -682,14 +864,18 @@ int Run(Output& out, int argc, char** argv) {
     Input input = Input::kList;
     const ModeOption* output = nullptr;
     const tarvel::Format* format = &DefaultFormat();
-    std::vector<std::string_view> operands;
+    // The operands are gathered at the front of argv, which needs no memory:
+    // the lists before one that memory does not suffice for are converted
+    // all the same.
+    char** const operands = argv + 1;
+    std::size_t operandCount = 0;
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         // Lists may start with "-" ("-1#-$2A"), so only "--" words are options,
         // and "-h" and "-V", which no list can start with.
         if (optionsEnded || (!arg.starts_with("--") && arg != "-h" && arg != "-V")) {
-            operands.push_back(arg);
+            operands[operandCount++] = argv[i];
             continue;
         }
         if (arg == "--") {
@@ -712,7 +898,7 @@ int Run(Output& out, int argc, char** argv) {
         const std::string_view name = arg.substr(0, arg.find('='));
         const auto* mode = std::ranges::find(kModeOptions, name, &ModeOption::option);
         if (mode == std::end(kModeOptions) || (mode->argument.empty() && name.size() < arg.size())) {
-            return UsageError("unrecognized option '%s'", argv[i]);
+            return UsageError("unrecognized option '%s'", VisibleText(arg).c_str());
         }
         if (mode->input) {
             input = *mode->input;
@@ -734,19 +920,26 @@ int Run(Output& out, int argc, char** argv) {
             }
             format = tarvel::FindFormat(value);
             if (format == nullptr) {
-                return UsageError("unknown format '%.*s'; the formats are: %s", static_cast<int>(value.size()),
-                                  value.data(), FormatNames().c_str());
+                return UsageError("unknown format '%s'; the formats are: %s", VisibleText(value).c_str(),
+                                  FormatNames().c_str());
             }
         }
     }
+    // --names needs memory from its first input on, and some of it (the
+    // C library's for per-thread state) ends the program hard when it is
+    // missing: without even the reserve it ends at once, having converted
+    // nothing.
+    if (output != nullptr && output->output == &Make<NamesLines> && !MemoryReserve::held()) {
+        MemoryReserve::OutOfMemory();
+    }
     Writer& writer = output != nullptr ? output->output(out, *format) : Make<FormatLines>(out, *format);
     static Scratch scratch;  // static: its block needs no stack or heap
-    if (operands.empty()) {
+    if (operandCount == 0) {
         return ConvertStdin(out, writer, input, scratch);
     }
     int status = kExitOk;
-    for (std::size_t i = 0; i < operands.size(); ++i) {
-        status = Worse(status, ConvertOne(writer, input, scratch, operands[i], {"argument", i + 1}));
+    for (std::size_t i = 0; i < operandCount; ++i) {
+        status = Worse(status, ConvertOne(writer, input, scratch, operands[i], {"argument", i + 1}, [] {}));
     }
     return status;
 }
@@ -757,12 +950,10 @@ int main(int argc, char** argv) {
     // A closed pipe ends the program quietly, as in any pipeline, even when
     // the caller ignored SIGPIPE.
     std::signal(SIGPIPE, SIG_DFL);
-    static Output out;
-    constexpr char kOutOfMemory[] = "tarvel-units: out of memory\n";
-    if (!MemoryReserve::Take()) {
-        std::fputs(kOutOfMemory, stderr);
-        return kExitOutOfMemory;
-    }
+    UErrorCode icuStatus = U_ZERO_ERROR;
+    u_setMemoryFunctions(nullptr, IcuAlloc, IcuRealloc, IcuFree, &icuStatus);  // fails only for null functions
+    Output& out = StandardOutput();
+    MemoryReserve::Take();
     std::set_new_handler(MemoryReserve::OutOfMemory);
     try {
         int status = kExitOk;
@@ -771,23 +962,17 @@ int main(int argc, char** argv) {
             out.Flush();
         } catch (const std::bad_alloc&) {
             // What was converted before is written all the same.
-            std::fputs(kOutOfMemory, stderr);
-            status = kExitOutOfMemory;
-            out.FlushCompleteLines();
-        } catch (const tarvel::Error& error) {
-            // ICU failing on its own part (its data missing): nothing more
-            // can be converted, but what was is written.
-            std::fprintf(stderr, "tarvel-units: %s\n", error.what());
-            status = kExitOutOfMemory;
+            status = ReportOutOfMemory();
+        } catch (const tarvel::IcuError& error) {
+            // ICU failing on its own part (its data missing or damaged):
+            // nothing more can be converted, but what was is written.
+            std::fprintf(stderr, "tarvel-units: ICU failed (%s); its data may be missing or damaged\n",
+                         error.errorName());
+            status = kExitIcuFailure;
             out.FlushCompleteLines();
         }
         return status;
     } catch (const StreamError& error) {
-        if (error.what != nullptr && error.error != 0) {
-            std::fprintf(stderr, "tarvel-units: %s: %s\n", error.what, std::strerror(error.error));
-        } else if (error.what != nullptr) {
-            std::fprintf(stderr, "tarvel-units: %s\n", error.what);
-        }
-        return error.status;
+        return ReportStreamError(error);
     }
 }

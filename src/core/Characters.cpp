@@ -47,7 +47,7 @@ thread_local BreakIteratorPtr tCachedIterator;
         throw std::bad_alloc();
     }
     const std::string_view name = u_errorName(status);
-    throw Error(std::u16string(kCannotBreakCharacters) + std::u16string(name.begin(), name.end()));
+    throw IcuError(std::u16string(kCannotBreakCharacters) + std::u16string(name.begin(), name.end()), name.data());
 }
 
 BreakIteratorPtr TakeIterator() {

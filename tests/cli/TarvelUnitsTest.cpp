@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <unicode/utypes.h>
 
 #include <csignal>
 #include <cstdio>
@@ -115,6 +116,13 @@ Result Shell(const std::string& script) {
     const std::string prologue =
         "UNITS='" TARVEL_UNITS_BINARY "'; cd \"$(mktemp -d)\" && trap 'rm -rf \"$PWD\"' EXIT; ";
     return RunProgram("/bin/sh", {"-c", prologue + script}, "");
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
 }
 
 // A run of tarvel-units and all it must give.
@@ -284,6 +292,68 @@ TEST(TarvelUnits, CommandLines) {
     ExpectRuns(cases);
 }
 
+// What would print nothing, or act on the terminal, is written in messages
+// as its code point; the rest of the message is as it was.
+TEST(TarvelUnits, MessagesShowWhatWouldNotPrintAsItsCodePoint) {
+    const auto bad = [](const std::string& where, const std::string& item) {
+        return "tarvel-units: " + where + ": '" + item + "' は整数ではありません.\n";
+    };
+    const RunCase cases[] = {
+        {"escape sequences", {"\x1B[31mRED\x1B[0m"}, "", "", bad("argument 1", "U+001B[31mREDU+001B[0m"), 1},
+        {"BOM and CR", {"\uFEFF65", "6\r5"}, "", "", bad("argument 1", "U+FEFF65") + bad("argument 2", "6U+000D5"), 1},
+        {"tab, DEL and C1",
+         {"\t65", "6\x7F", "\u008565", "\u009B31m"},
+         "",
+         "",
+         bad("argument 1", "U+000965") + bad("argument 2", "6U+007F") + bad("argument 3", "U+008565") +
+             bad("argument 4", "U+009B31m"),
+         1},
+        {"separators, spaces that are not U+0020, format characters",
+         {"6\u20285", "\u00A065", "\u3000", "6\u200B5", " $41 "},
+         "",
+         "",
+         bad("argument 1", "6U+20285") + bad("argument 2", "U+00A065") + bad("argument 3", "U+3000") +
+             bad("argument 4", "6U+200B5") + bad("argument 5", " $41 "),
+         1},
+        {"what prints stays, letters and emoji alike",
+         {"\xE3\x81\x82\xF0\x9F\x9A\xBA\xEF\xBF\xBD"},
+         "",
+         "",
+         bad("argument 1", "\xE3\x81\x82\xF0\x9F\x9A\xBA\xEF\xBF\xBD"),
+         1},
+        {"a CR inside a line of standard input", {}, "6\r5\r\n66\n", "#$0042\n", bad("line 1", "6U+000D5"), 1},
+        {"an option",
+         {"--\x1B]0;x\x07"},
+         "",
+         "",
+         "tarvel-units: unrecognized option '--U+001B]0;xU+0007'\n" + kHint,
+         2},
+        {"bytes of no character",
+         {"--x\xFF\xC3"},
+         "",
+         "",
+         "tarvel-units: unrecognized option '--x\\xFF\\xC3'\n" + kHint,
+         2},
+        {"a format name",
+         {"--format", "j\x1Bs"},
+         "",
+         "",
+         "tarvel-units: unknown format 'jU+001Bs'; the formats are: " + kFormatNames + "\n" + kHint,
+         2},
+    };
+    ExpectRuns(cases);
+}
+
+// ICU failing for want of its data is said as such, with a status of its
+// own; what needs no more of ICU still converts.
+TEST(TarvelUnits, AnIcuFailureIsReportedWithItsOwnStatus) {
+    const Result r = Shell("mkdir -p data/" U_ICUDATA_NAME "/brkitr && head -c 4096 /dev/zero >data/" U_ICUDATA_NAME
+                           "/brkitr/char.brk && export ICU_DATA=\"$PWD/data\"; "
+                           "\"$UNITS\" 65; echo \"status $?\"; \"$UNITS\" --names 65; echo \"status $?\"");
+    EXPECT_EQ(r.out, "#$0041\nstatus 0\nstatus 6\n");
+    EXPECT_EQ(r.err, "tarvel-units: ICU failed (U_INVALID_FORMAT_ERROR); its data may be missing or damaged\n");
+}
+
 TEST(TarvelUnits, AnyInputGoesWithAnyOutput) {
     // "🚺A" as a list and as text, as operands and on standard input.
     const std::string list = "#$1F6BA#65";
@@ -414,6 +484,65 @@ TEST(TarvelUnits, NamesStayEnglishWhateverTheLocale) {
     EXPECT_EQ(r.out, "U+1F1EF U+1F1F5 flag: Japan\n\nU+1F6BA WOMENS SYMBOL\n");
 }
 
+// The "$ " lines of `block` and what follows each up to the next one.
+std::vector<std::pair<std::string, std::string>> Examples(const std::string& block) {
+    std::vector<std::pair<std::string, std::string>> examples;
+    std::istringstream lines(block);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with("$ ")) {
+            examples.emplace_back(line.substr(2), "");
+        } else if (!examples.empty()) {
+            examples.back().second += line + "\n";
+        }
+    }
+    return examples;
+}
+
+// What lies between `from` and `to` in `text`, after the first `after`.
+std::string Between(const std::string& text, const std::string& after, const std::string& from, const std::string& to) {
+    const std::size_t start = text.find(from, text.find(after));
+    const std::size_t end = text.find(to, start + from.size());
+    EXPECT_TRUE(start != std::string::npos && end != std::string::npos) << after;
+    return start == std::string::npos || end == std::string::npos
+               ? std::string()
+               : text.substr(start + from.size(), end - start - from.size());
+}
+
+// The roff escapes of the manual page's examples, undone.
+std::string Unescaped(std::string roff) {
+    std::string text;
+    for (std::size_t i = 0; i < roff.size(); ++i) {
+        if (roff[i] == '\\' && i + 1 < roff.size() && std::string_view("\\e-").find(roff[i + 1]) != std::string::npos) {
+            text += roff[++i] == '-' ? '-' : '\\';
+        } else {
+            text += roff[i];
+        }
+    }
+    return text;
+}
+
+TEST(TarvelUnits, TheDocumentedExamplesGiveWhatTheyShow) {
+    const std::string manual = ReadFile(TARVEL_SOURCE_DIR "/packaging/tarvel-units.1");
+    const std::string readme = ReadFile(TARVEL_SOURCE_DIR "/README.md");
+    const struct {
+        const char* name;
+        std::string block;
+    } documents[] = {
+        {"tarvel-units(1)", Unescaped(Between(manual, ".SH EXAMPLES", ".nf\n", ".fi\n"))},
+        {"README.md", Between(readme, "## `tarvel-units`", "```sh\n", "```\n")},
+    };
+    for (const auto& d : documents) {
+        const auto examples = Examples(d.block);
+        EXPECT_GE(examples.size(), 8U) << d.name;
+        for (const auto& [command, shown] : examples) {
+            SCOPED_TRACE(std::string(d.name) + ": " + command);
+            const Result r =
+                Shell("ln -s \"$UNITS\" tarvel-units && PATH=\"$PWD:$PATH\" && {\n" + command + "\n} 2>&1");
+            EXPECT_EQ(r.out, shown);
+        }
+    }
+}
+
 TEST(TarvelUnits, HelpGoesToStandardOutput) {
     for (const char* option : {"--help", "-h"}) {
         SCOPED_TRACE(option);
@@ -466,13 +595,6 @@ TEST(TarvelUnits, MemoryStaysBoundedByTheLongestLineForAFileOnStdin) {
 
 // Where the inputs come from in a run under a memory limit.
 enum class Source { kOperands, kFile, kPipe };
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
-}
 
 // Runs tarvel-units with `options` under an address space limit of `kib`
 // KiB (as ulimit -v sets it). The `inputs`, one per line, come as operands,
@@ -550,10 +672,15 @@ TEST(TarvelUnits, RunningOutOfMemoryKeepsTheWholeLinesConvertedBefore) {
     // left at some limits: a list with a combining mark after each "#",
     // which is not read in place, or any list for --show and --names, which
     // hold the whole text.
-    std::string marked, plain;
+    std::string marked, plain, items;
     for (int i = 0; i < 14000; ++i) {
         marked += "#\xCC\x81$1F6BA";  // U+0301 after each "#" is stepped over
         plain += "#$1F6BA";
+    }
+    // A plain list long enough to need memory when read from a file or a
+    // pipe, and as an operand to take address space of its own.
+    for (int i = 0; i < 18000; ++i) {
+        items += "#$1F6BA";
     }
     // A line of megabytes, read into a buffer of huge pages: too long for an
     // operand, so from a file and a pipe only, over a wider range of limits.
@@ -569,11 +696,14 @@ TEST(TarvelUnits, RunningOutOfMemoryKeepsTheWholeLinesConvertedBefore) {
         std::vector<Source> sources;
         std::size_t stepKib;
         std::size_t rangeKib;
+        // The first input needs no memory, so any run that starts writes it.
+        bool firstAlwaysWritten;
     } cases[] = {
-        {"listing", {}, {"65", marked}, everySource, 4, 8192},
-        {"show", {"--show"}, {"65", plain}, everySource, 4, 8192},
-        {"names", {"--names"}, {"65", plain}, everySource, 4, 8192},
-        {"listing a line of megabytes", {}, {"65", huge}, {Source::kFile, Source::kPipe}, 32, 32768},
+        {"listing", {}, {"65", marked}, everySource, 4, 8192, true},
+        {"listing a plain list", {}, {"65", items}, everySource, 4, 8192, true},
+        {"show", {"--show"}, {"65", plain}, everySource, 4, 8192, true},
+        {"names", {"--names"}, {"65", plain}, everySource, 4, 8192, false},
+        {"listing a line of megabytes", {}, {"65", huge}, {Source::kFile, Source::kPipe}, 32, 32768, true},
     };
     for (const auto& c : cases) {
         const Result full = RunUnits(c.options, c.inputs[0] + "\n" + c.inputs[1] + "\n");
@@ -583,6 +713,7 @@ TEST(TarvelUnits, RunningOutOfMemoryKeepsTheWholeLinesConvertedBefore) {
                          (source == Source::kOperands ? "operands"
                           : source == Source::kFile   ? "a file"
                                                       : "a pipe"));
+            bool ranOut = false;    // some run ran out of memory (a list as an operand needs none)
             bool keptSome = false;  // a run that ran out of memory kept what it had converted
             int whole = 0;          // runs in a row that gave the whole output
             for (std::size_t kib = low; whole < 8 && kib < low + c.rangeKib; kib += c.stepKib) {
@@ -599,10 +730,12 @@ TEST(TarvelUnits, RunningOutOfMemoryKeepsTheWholeLinesConvertedBefore) {
                 ASSERT_EQ(r.status, 5) << r.err;
                 ASSERT_EQ(r.err, "tarvel-units: out of memory\n");
                 ASSERT_TRUE(r.out.empty() || (full.out.starts_with(r.out) && r.out.ends_with('\n'))) << r.out;
+                ASSERT_TRUE(!c.firstAlwaysWritten || !r.out.empty()) << "the first line was lost";
+                ranOut = true;
                 keptSome = keptSome || !r.out.empty();
             }
             EXPECT_EQ(whole, 8) << "no limit up to " << low + c.rangeKib << " KiB gave the whole output";
-            EXPECT_TRUE(keptSome) << "no limit kept the lines converted before memory ran out";
+            EXPECT_TRUE(keptSome || !ranOut) << "no limit kept the lines converted before memory ran out";
         }
     }
 }
@@ -639,6 +772,91 @@ TEST(TarvelUnits, AFileThatShrinksWhileMappedIsAnInputError) {
     EXPECT_EQ(r.err, "tarvel-units: standard input: the file shrank while it was read\nstatus 4\n");
     // The first byte went to dd.
     EXPECT_EQ(r.out, "  66665 #$D83D#$DE00#$D83D#$DE00\n      1 $D83D#$DE00#$D83D#$DE00\n");
+}
+
+// Runs `args` (shell words) on the file that `make` writes to "in", and cuts
+// that file to `cut` bytes while the program reads it: the program is held,
+// its output pipe full, until the cut, after which the rest of its output is
+// taken. Its first byte went to dd; standard error ends with the status.
+Result CutWhileRead(const std::string& make, const std::string& args, std::size_t cut) {
+    return Shell(make + " >in; { \"$UNITS\" " + args + " <in; echo \"status $?\" >&2; } | " +
+                 "{ dd bs=1 count=1 of=/dev/null 2>/dev/null; truncate -s " + std::to_string(cut) + " in; cat; }");
+}
+
+// "`lines` × "#$41#$42"", as a shell command.
+std::string ShortLines(std::size_t lines) { return "yes '#$41#$42' 2>/dev/null | head -n " + std::to_string(lines); }
+
+const std::string kShrankAndStatus4 = "tarvel-units: standard input: the file shrank while it was read\nstatus 4\n";
+
+// `count` lines of `line`, the first without its first byte.
+std::string WholeLines(const std::string& line, std::size_t count) {
+    std::string out = line.substr(1) + "\n";
+    for (std::size_t i = 1; i < count; ++i) {
+        out += line + "\n";
+    }
+    return out;
+}
+
+// A file cut while it is read, mapped (2 MiB or more) or read: the lines it
+// still has are converted, and nothing else; neither the zeros that the cut
+// leaves in the rest of a page nor a last line that lost its end are taken
+// for input.
+TEST(TarvelUnits, AFileCutWhileReadGivesTheLinesItStillHasAndStatus4) {
+    const std::string listing = "#$0041#$0042";
+    const std::string text = "U+0023 U+0024 U+0034 U+0031 U+0023 U+0024 U+0034 U+0032";
+    const struct {
+        const char* name;
+        std::size_t lines;  // of "#$41#$42", 9 bytes each
+        std::string args;
+        std::size_t cut;
+        std::string line;
+        std::size_t whole;  // lines before the cut
+    } cases[] = {
+        {"mapped, cut inside the last page after a line", 300000, "", 2699271, listing, 299919},
+        {"mapped, cut inside the last page within a line", 300000, "", 2699275, listing, 299919},
+        {"mapped, as text, cut inside the last page", 300000, "--text --format u+", 2699271, text, 299919},
+        {"mapped, cut at a page boundary", 300000, "", std::size_t{4096} * 600, listing, std::size_t{4096} * 600 / 9},
+        {"read, cut after a line", 150000, "", 900000, listing, 100000},
+        {"read, cut within a line", 150000, "", 900004, listing, 100000},
+        {"read, as text, cut within a line", 150000, "--text --format u+", 900004, text, 100000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Result r = CutWhileRead(ShortLines(c.lines), c.args, c.cut);
+        EXPECT_EQ(r.err, kShrankAndStatus4);
+        EXPECT_TRUE(r.out == WholeLines(c.line, c.whole))
+            << r.out.size() << " bytes, ending in \""
+            << r.out.substr(r.out.size() - std::min<std::size_t>(r.out.size(), 40)) << "\"";
+    }
+}
+
+// A line that loses bytes while it is converted is not written: its result
+// stops short of the line break, and none of it is written when it fits the
+// output buffer. Where the program is held depends on the pipe's size, so
+// what is checked is that every line written is whole.
+TEST(TarvelUnits, ALineCutWhileConvertedIsNotWritten) {
+    std::string items, units;  // a line of 9000 items, read in more than one block, and its result
+    for (int i = 0; i < 9000; ++i) {
+        items += "#$41";
+        units += "#$0041";
+    }
+    for (const std::size_t cut : {std::size_t{0}, std::size_t{50000}}) {
+        SCOPED_TRACE("cut to " + std::to_string(cut));
+        const Result r = CutWhileRead("yes '" + items + "' 2>/dev/null | head -n 100", "", cut);
+        EXPECT_EQ(r.err, kShrankAndStatus4);
+        ASSERT_TRUE(r.out.starts_with(units.substr(1) + "\n")) << r.out.size();
+        for (std::size_t at = units.size(); at < r.out.size(); at += units.size() + 1) {
+            ASSERT_EQ(r.out.substr(at, units.size() + 1), units + "\n") << "line at " << at;
+        }
+    }
+    // A line of megabytes, whose result outgrows the output buffer: the part
+    // written before the cut stays, without a line break.
+    const Result r = CutWhileRead("{ echo 65; yes '#$41' 2>/dev/null | head -n 600000 | tr -d '\\n'; echo; }", "", 0);
+    EXPECT_EQ(r.err, kShrankAndStatus4);
+    ASSERT_TRUE(r.out.starts_with("$0041\n#$0041")) << r.out.substr(0, 20);
+    EXPECT_FALSE(r.out.ends_with('\n'));
+    EXPECT_LT(r.out.size(), 600000U * 6);
+    EXPECT_EQ(r.out.find_first_not_of("#$0041", 6), std::string::npos);
 }
 
 TEST(TarvelUnits, ConvertsAMillionItemLine) {
