@@ -1,5 +1,6 @@
 #include "TarvelUnit.h"
 
+#include <QAccessible>
 #include <QFont>
 #include <QGuiApplication>
 #include <QHelpEvent>
@@ -138,10 +139,25 @@ void TForm1::DescribeControls() {
     Edit3->setAccessibleName(tr("UTF-16 code units"));
     Edit3->setAccessibleDescription(
         tr("The UTF-16 code units of the characters, each written as #$ and four hexadecimal digits"));
-    DescribeEdit2();
+    // Edit2's description names its characters, which loads ICU's break
+    // rules and character names: at once only for assistive technology that
+    // is on already; else when it comes on, or when Edit2's text changes.
+    QAccessible::installActivationObserver(this);
+    if (QAccessible::isActive()) {
+        DescribeEdit2();
+    }
+}
+
+TForm1::~TForm1() { QAccessible::removeActivationObserver(this); }
+
+void TForm1::accessibilityActiveChanged(bool active) {
+    if (active && !edit2Described_) {
+        RunHandler(this, [this] { DescribeEdit2(); });
+    }
 }
 
 void TForm1::DescribeEdit2() {
+    edit2Described_ = true;
     // A screen reader can't describe an emoji image; name the characters.
     const QString names = SpokenCharacters(Edit2->text(), UserLanguage());
     const QString what = tr("The characters of the list, drawn large in the chosen font");

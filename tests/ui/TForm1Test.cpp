@@ -454,6 +454,9 @@ TEST(TForm1, Edit2ToolTipShowsOnlyWhenThePointerRestsOnText) {
 TEST(TForm1, EveryControlSaysWhatItHoldsToScreenReaders) {
     Window w({u"DejaVu Sans"_s, u"Noto Color Emoji"_s});
     w.form.show();
+    // As the platform does when a screen reader runs: the window names the
+    // characters of Edit2 from then on.
+    QAccessible::setActive(true);
     const auto text = [](QWidget* widget, QAccessible::Text which) {
         QAccessibleInterface* a = QAccessible::queryAccessibleInterface(widget);
         return a != nullptr ? a->text(which) : QStringLiteral("<no interface>");
