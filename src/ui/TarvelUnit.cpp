@@ -14,6 +14,7 @@
 #include "CopyAsMenu.h"
 #include "EmojiDrawing.h"
 #include "ErrorPresentation.h"
+#include "FieldBorders.h"
 #include "FontFamilies.h"
 #include "GlyphSources.h"
 #include "Placement.h"
@@ -50,15 +51,6 @@ QLineEdit* MakeEdit(QWidget* parent, const char* name, const QFont& font, const 
     edit->setMaxLength(std::numeric_limits<int>::max());
     edit->setText(QString::fromLatin1(name));
     return edit;
-}
-
-// The colour of the fields' flat borders: halfway between the field and its
-// text, so that it stands out from the field in light and dark palettes
-// alike (palette(shadow) all but vanishes on some dark fields).
-QColor BorderColour(const QPalette& palette) {
-    const QColor base = palette.color(QPalette::Base);
-    const QColor text = palette.color(QPalette::Text);
-    return QColor((base.red() + text.red()) / 2, (base.green() + text.green()) / 2, (base.blue() + text.blue()) / 2);
 }
 
 // The wait cursor while a conversion runs; laying out 10^5 colour emoji
@@ -105,7 +97,7 @@ TForm1::TForm1(const FontFamilySource& fonts, TypeAhead::Clock clock, QWidget* p
     setTabOrder(Edit2, Edit3);
     setTabOrder(Edit3, ComboBox1);
 
-    ApplyFieldBorders();
+    ApplyFieldBorders(this, {Edit1, Edit2, Edit3});
     DescribeControls();
     CentreAtFirstShow(*this);
     Button1->installEventFilter(this);
@@ -226,19 +218,11 @@ void TForm1::ListEdit2() {
 
 void TForm1::ComboBox1Click() { SetFaceName(ComboBox1->itemText(ComboBox1->currentIndex())); }
 
-void TForm1::ApplyFieldBorders() {
-    // A flat one-pixel border instead of the style's sunken frame.
-    const QString sheet = QStringLiteral("QLineEdit { border: 1px solid %1; background: palette(base); }")
-                              .arg(BorderColour(palette()).name());
-    for (QLineEdit* edit : {Edit1, Edit2, Edit3}) {
-        edit->setStyleSheet(sheet);
-    }
-}
-
 void TForm1::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange) {
-        ApplyFieldBorders();
+    if (event->type() == QEvent::StyleChange) {
+        // The fields' own style stands on the application's.
+        ApplyFieldBorders(this, {Edit1, Edit2, Edit3});
     }
 }
 

@@ -58,7 +58,6 @@ private:
     void accessibilityActiveChanged(bool active) override;
     // Sets Edit2's font to the face of the family `faceName`; empty: no change.
     void SetFaceName(const QString& faceName);
-    void ApplyFieldBorders();
     void DescribeControls();
     void DescribeEdit2();
 
