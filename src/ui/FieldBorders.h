@@ -20,8 +20,9 @@ QColor FieldBorderColour(const QPalette& palette);
 /// of its palette around its Base colour, in place of the style's frame, and
 /// its text inside that border; the rest as the application's style draws
 /// it. The palette is read at each paint; after a change of the
-/// application's style, call again. What draws the fields belongs to
-/// `owner`, which must outlive them as fields of this look.
+/// application's style, call again. The style that draws the fields is a
+/// child of `owner` (their parent or one of its ancestors), made after them
+/// so that it is deleted after them, in place of the one an earlier call made.
 void ApplyFieldBorders(QWidget* owner, const QList<QLineEdit*>& fields);
 
 }  // namespace tarvel::ui
