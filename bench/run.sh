@@ -12,8 +12,8 @@ out=docs/performance.md
 cmake --preset bench >/dev/null
 cmake --build --preset bench -j "$(nproc)" >/dev/null
 
-# shellcheck source=tests/ui/xvfb.sh
-. tests/ui/xvfb.sh
+# shellcheck source=tests/ui/processes.sh
+. tests/ui/processes.sh
 tarvel_begin bench_run
 work=$tarvel_work
 
@@ -29,10 +29,7 @@ QT_QPA_PLATFORM=offscreen "$build/bench/tarvel_ui_bench" --benchmark_repetitions
 ui_median() { bench/benchmark_median.py "$work/ui.json" "$1"; }
 
 # -- start-up to the first mapped window and peak RSS, under Xvfb
-tarvel_start_xvfb "$work/xvfb.log"
-# One run of each program per round, so that a change in the load falls on all alike.
-"$build/bench/tarvel_map_timer" "$runs" "$build/src/tarvel" -- "$build/bench/tarvel_static_form" --plain \
-    -- "$build/bench/tarvel_static_form" -- "$build/bench/tarvel_static_form" --empty >"$work/start.txt"
+bench/startup_run.sh "$runs" >"$work/start.txt"
 start_median() {  # prints "ms rss_kib" of the Nth program
     awk -v n="$1" '$1 == "median" && $4 == n {print $2, $3}' "$work/start.txt"
 }
@@ -41,6 +38,13 @@ read -r plain_ms plain_rss < <(start_median 2)
 read -r static_ms static_rss < <(start_median 3)
 read -r empty_ms empty_rss < <(start_median 4)
 
+# The lines of the file before this run from "<!-- NAME: begin" to "<!-- NAME:
+# end -->", as they are: what other scripts or people wrote there.
+kept() {
+    if [ -f "$out" ]; then
+        sed -n "/^<!-- $1: begin/,/^<!-- $1: end -->\$/p" "$out"
+    fi
+}
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 b1k=$(ui_median BM_Button1Click/1000)
 b10k=$(ui_median BM_Button1Click/10000)
@@ -72,13 +76,21 @@ mkdir -p docs
     echo
     echo "Goal: tarvel at most 1.10× the baseline in both columns: \`tarvel_static_form --plain\`, the five"
     echo "controls in the same places and fonts with none of Tarvel's set-up. The programs run in turn,"
-    echo "one run of each per round (\`tarvel_map_timer $runs PROGRAM -- PROGRAM ...\`). The window icon is"
-    echo "looked up after the first paint, and the chooser's popup built when it first drops down;"
-    echo "the rest of what tarvel pays over the baseline is its own: the style sheet of the field"
-    echo "borders, the names and descriptions for assistive technology (ICU's character names"
-    echo "among them), its translation, and the font enumeration. Building the window alone"
-    echo "(offscreen) takes $form1 ms with every installed family listed, against $form0 ms with none."
+    echo "one run of each per round (\`bench/startup_run.sh $runs\`, $families font families installed)."
+    echo "Until the first map tarvel does no more than the window shows: the window icon is looked up"
+    echo "after the first paint, the chooser's popup built when it first drops down, Edit2's"
+    echo "description for assistive technology (ICU's break rules and character names) worked out"
+    echo "when assistive technology comes on or Edit2's text changes, and the fields' flat borders"
+    echo "drawn by a proxy of the application's style, not a style sheet. What is left of tarvel's"
+    echo "own is its translation and the font enumeration. Building the window alone (offscreen)"
+    echo "takes $form1 ms with every installed family listed, against $form0 ms with none."
     echo
+    # What was measured by hand about start-up, kept between its markers.
+    notes=$(kept "start-up notes")
+    if [ -n "$notes" ]; then
+        echo "$notes"
+        echo
+    fi
     echo "## Button1 against a bare QLineEdit (offscreen, colour emoji)"
     echo
     echo "Button1: the whole handler (Edit2, its read-back and Edit3's listing) and the paint of Edit2."
@@ -199,9 +211,7 @@ NOTES
     echo "bench/emoji_run.sh         # the section below, kept as it is by bench/run.sh"
     echo '```'
     # The section that bench/emoji_run.sh writes between its markers.
-    if [ -f "$out" ]; then
-        sed -n '/^<!-- emoji sequences: begin/,/^<!-- emoji sequences: end -->$/p' "$out" | sed '1s/^/\n/'
-    fi
+    kept "emoji sequences" | sed '1s/^/\n/'
 } >"$work/performance.md"
 mv "$work/performance.md" "$out"
 echo "wrote $out"

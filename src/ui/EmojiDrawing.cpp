@@ -102,7 +102,11 @@ CharacterFonts FieldCharacterFonts(const QFont& field, const FontFamilySource& f
 
 QList<QTextLayout::FormatRange> CharacterFormats(const QString& text, const CharacterFonts& fonts) {
     QList<QTextLayout::FormatRange> ranges;
-    if (text.isEmpty()) {
+    // In an ASCII text every character is one code point (or CR LF): none is
+    // an emoji sequence or asks for text presentation, so there is nothing
+    // to format, and ICU's break rules need not be loaded for the design
+    // text the field starts with.
+    if (std::all_of(text.cbegin(), text.cend(), [](QChar unit) { return unit.unicode() < 0x80; })) {
         return ranges;
     }
     const QRawFont colour = fonts.colour.isEmpty() ? QRawFont() : QRawFont::fromFont(AloneFont(fonts.colour));

@@ -1,5 +1,6 @@
 #include "TarvelUnit.h"
 
+#include <QAccessible>
 #include <QFont>
 #include <QGuiApplication>
 #include <QHelpEvent>
@@ -13,6 +14,7 @@
 #include "CopyAsMenu.h"
 #include "EmojiDrawing.h"
 #include "ErrorPresentation.h"
+#include "FieldBorders.h"
 #include "FontFamilies.h"
 #include "GlyphSources.h"
 #include "Placement.h"
@@ -49,15 +51,6 @@ QLineEdit* MakeEdit(QWidget* parent, const char* name, const QFont& font, const 
     edit->setMaxLength(std::numeric_limits<int>::max());
     edit->setText(QString::fromLatin1(name));
     return edit;
-}
-
-// The colour of the fields' flat borders: halfway between the field and its
-// text, so that it stands out from the field in light and dark palettes
-// alike (palette(shadow) all but vanishes on some dark fields).
-QColor BorderColour(const QPalette& palette) {
-    const QColor base = palette.color(QPalette::Base);
-    const QColor text = palette.color(QPalette::Text);
-    return QColor((base.red() + text.red()) / 2, (base.green() + text.green()) / 2, (base.blue() + text.blue()) / 2);
 }
 
 // The wait cursor while a conversion runs; laying out 10^5 colour emoji
@@ -104,7 +97,7 @@ TForm1::TForm1(const FontFamilySource& fonts, TypeAhead::Clock clock, QWidget* p
     setTabOrder(Edit2, Edit3);
     setTabOrder(Edit3, ComboBox1);
 
-    ApplyFieldBorders();
+    ApplyFieldBorders(this, {Edit1, Edit2, Edit3});
     DescribeControls();
     CentreAtFirstShow(*this);
     Button1->installEventFilter(this);
@@ -138,10 +131,25 @@ void TForm1::DescribeControls() {
     Edit3->setAccessibleName(tr("UTF-16 code units"));
     Edit3->setAccessibleDescription(
         tr("The UTF-16 code units of the characters, each written as #$ and four hexadecimal digits"));
-    DescribeEdit2();
+    // Edit2's description names its characters, which loads ICU's break
+    // rules and character names: at once only for assistive technology that
+    // is on already; else when it comes on, or when Edit2's text changes.
+    QAccessible::installActivationObserver(this);
+    if (QAccessible::isActive()) {
+        DescribeEdit2();
+    }
+}
+
+TForm1::~TForm1() { QAccessible::removeActivationObserver(this); }
+
+void TForm1::accessibilityActiveChanged(bool active) {
+    if (active && !edit2Described_) {
+        RunHandler(this, [this] { DescribeEdit2(); });
+    }
 }
 
 void TForm1::DescribeEdit2() {
+    edit2Described_ = true;
     // A screen reader can't describe an emoji image; name the characters.
     const QString names = SpokenCharacters(Edit2->text(), UserLanguage());
     const QString what = tr("The characters of the list, drawn large in the chosen font");
@@ -210,19 +218,11 @@ void TForm1::ListEdit2() {
 
 void TForm1::ComboBox1Click() { SetFaceName(ComboBox1->itemText(ComboBox1->currentIndex())); }
 
-void TForm1::ApplyFieldBorders() {
-    // A flat one-pixel border instead of the style's sunken frame.
-    const QString sheet = QStringLiteral("QLineEdit { border: 1px solid %1; background: palette(base); }")
-                              .arg(BorderColour(palette()).name());
-    for (QLineEdit* edit : {Edit1, Edit2, Edit3}) {
-        edit->setStyleSheet(sheet);
-    }
-}
-
 void TForm1::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange) {
-        ApplyFieldBorders();
+    if (event->type() == QEvent::StyleChange) {
+        // The fields' own style stands on the application's.
+        ApplyFieldBorders(this, {Edit1, Edit2, Edit3});
     }
 }
 

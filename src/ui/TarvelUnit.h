@@ -2,6 +2,7 @@
 // code units out.
 #pragma once
 
+#include <QAccessible>
 #include <QWidget>
 
 #include "FontChooser.h"
@@ -16,7 +17,7 @@ class FontFamilySource;
 
 /// The one window, laid out in fixed pixels. Every control carries its design
 /// name as objectName: Form1, Button1, ComboBox1, Edit1, Edit2, Edit3.
-class TForm1 : public QWidget {
+class TForm1 : public QWidget, private QAccessible::ActivationObserver {
     Q_OBJECT
 
 public:
@@ -24,6 +25,7 @@ public:
     /// which must outlive the window.
     /// `clock` drives the chooser's type-ahead (the monotonic clock if empty).
     explicit TForm1(const FontFamilySource& fonts, TypeAhead::Clock clock = {}, QWidget* parent = nullptr);
+    ~TForm1() override;
 
     static constexpr int kClientWidth = 334;
     static constexpr int kClientHeight = 161;
@@ -52,14 +54,16 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Names Edit2's characters for assistive technology once it is on.
+    void accessibilityActiveChanged(bool active) override;
     // Sets Edit2's font to the face of the family `faceName`; empty: no change.
     void SetFaceName(const QString& faceName);
-    void ApplyFieldBorders();
     void DescribeControls();
     void DescribeEdit2();
 
     const FontFamilySource& fonts_;
     EmojiDrawing* drawing_ = nullptr;  // owned by Edit2
+    bool edit2Described_ = false;      // Edit2's accessible description is set
 };
 
 }  // namespace tarvel::ui

@@ -10,6 +10,7 @@
 #include <QHelpEvent>
 #include <QImage>
 #include <QLineEdit>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStyle>
@@ -21,6 +22,7 @@
 #include <optional>
 
 #include "ErrorPresentation.h"
+#include "FieldBorders.h"
 #include "FontFamilies.h"
 #include "GlyphSources.h"
 #include "UiTestSupport.h"
@@ -415,6 +417,27 @@ TEST(TForm1, FieldBordersStandOutInLightAndDarkPalettes) {
     }
 }
 
+TEST(TForm1, FieldBordersStayFlatAndTheRestFollowsTheStyleWhenItChangesWhileShown) {
+    const StyleGuard keepStyle;
+    QApplication::setPalette(QApplication::setStyle(u"Fusion"_s)->standardPalette());
+    Window w;
+    w.form.show();
+    QStyle* style = QApplication::setStyle(u"Adwaita-Dark"_s);
+    ASSERT_NE(style, nullptr) << "is adwaita-qt6 installed?";
+    QApplication::setPalette(style->standardPalette());
+    for (QLineEdit* edit : {w.form.Edit1, w.form.Edit2, w.form.Edit3}) {
+        SCOPED_TRACE(edit->objectName().toStdString());
+        const QImage image = edit->grab().toImage();
+        const QPalette palette = edit->palette();
+        EXPECT_EQ(image.pixelColor(0, image.height() / 2), FieldBorderColour(palette));
+        EXPECT_EQ(image.pixelColor(1, image.height() / 2), palette.color(QPalette::Active, QPalette::Base));
+        EXPECT_GE(Contrast(FieldBorderColour(palette), palette.color(QPalette::Active, QPalette::Base)), 3.0);
+        const auto* own = qobject_cast<const QProxyStyle*>(edit->style());
+        ASSERT_NE(own, nullptr);
+        EXPECT_EQ(own->baseStyle()->name().toStdString(), style->name().toStdString());
+    }
+}
+
 TEST(TForm1, DrawsTheSampleEmojiInColour) {
     Window w;
     w.form.show();
@@ -454,6 +477,9 @@ TEST(TForm1, Edit2ToolTipShowsOnlyWhenThePointerRestsOnText) {
 TEST(TForm1, EveryControlSaysWhatItHoldsToScreenReaders) {
     Window w({u"DejaVu Sans"_s, u"Noto Color Emoji"_s});
     w.form.show();
+    // As the platform does when a screen reader runs: the window names the
+    // characters of Edit2 from then on.
+    QAccessible::setActive(true);
     const auto text = [](QWidget* widget, QAccessible::Text which) {
         QAccessibleInterface* a = QAccessible::queryAccessibleInterface(widget);
         return a != nullptr ? a->text(which) : QStringLiteral("<no interface>");

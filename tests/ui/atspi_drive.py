@@ -1,12 +1,14 @@
 #!/usr/bin/python3
 """Drives the running tarvel through AT-SPI, as a screen reader or a test
-robot would: finds Form1, presses Button1 and reads Edit3, then converts an
-invalid list and checks that the error box is a modal child of the window,
-closes it with OK and checks that the window goes on working.
+robot would: finds Form1, reads how Edit2 describes its characters, presses
+Button1 and reads Edit3, then converts an invalid list and checks that the
+error box is a modal child of the window, closes it with OK and checks that
+the window goes on working.
 
 Usage: atspi_drive.py   (on the session bus of the running program)
 Exits 0 when all holds, and says what failed otherwise.
 """
+import re
 import sys
 import time
 
@@ -86,6 +88,10 @@ def main():
     if len(edits) != 3:
         fail("expected the three edit fields, found %d" % len(edits))
     edit1, edit2, edit3 = sorted(edits, key=lambda e: e.queryComponent().getExtents(pyatspi.WINDOW_COORDS).y)
+    # From its first look the screen reader hears Edit2's characters named
+    # and counted: the design text's five characters, units and bytes.
+    if not re.search(r"5 · .*5 · .*5 · .*5$", edit2.description):
+        fail("Edit2 does not describe its characters: " + repr(edit2.description))
 
     press(button)
     wait_for("the sample's listing in Edit3", lambda: True if text_of(edit3) == SAMPLE_LISTING else None)
