@@ -1,10 +1,13 @@
 // Edit2's pixels on a real X server (run by xvfb_emoji_pixels.sh): an emoji
 // sequence shows as the one colour glyph that the colour family alone draws
-// for it, whatever the chosen family; a text-style heart shows no colour.
+// for it, whatever the chosen family; a text-style heart shows no colour;
+// stacked accents and an emoji beside a taller family's letter are seen
+// whole.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QLineEdit>
 #include <QPainter>
 #include <QScreen>
@@ -59,12 +62,63 @@ Ink Reference(const QString& text) {
     return InkOf(image);
 }
 
+// The rows of `image`, inside a margin, that hold pixels clearly unlike
+// `background`.
+struct Rows {
+    int first = -1;
+    int last = -1;
+    int Count() const { return first < 0 ? 0 : last - first + 1; }
+};
+
+Rows InkedRows(const QImage& image, const QColor& background, int margin) {
+    Rows rows;
+    for (int y = margin; y < image.height() - margin; ++y) {
+        for (int x = margin; x < image.width() - margin; ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::max({std::abs(c.red() - background.red()), std::abs(c.green() - background.green()),
+                          std::abs(c.blue() - background.blue())}) > 48) {
+                rows.first = rows.first < 0 ? y : rows.first;
+                rows.last = y;
+                break;
+            }
+        }
+    }
+    return rows;
+}
+
+// `text` drawn on its own in `font`, far from any edge.
+QImage Alone(const QString& text, const QFont& font) {
+    QImage image(600, 400, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(QPointF(100, 200), text);
+    painter.end();
+    return image;
+}
+
 QString List(const QString& text) {
     QString list;
     for (const char32_t value : text.toUcs4()) {
         list += u"#$"_s + QString::number(value, 16);
     }
     return list;
+}
+
+// Edit2 as the screen shows it, with `text` converted in `family`.
+QImage Shown(TForm1& form, const QString& family, const QString& text) {
+    form.ComboBox1->setCurrentIndex(form.ComboBox1->findText(family));
+    form.ComboBox1Click();
+    form.Edit1->setText(List(text));
+    form.Button1Click();
+    form.Edit2->setCursorPosition(0);
+    form.Edit2->deselect();
+    form.Edit1->setFocus();  // no blinking cursor in the picture
+    form.repaint();
+    QApplication::processEvents();
+    QTest::qWait(50);
+    return form.screen()->grabWindow(form.winId(), 9, 68, 316, 54).toImage();
 }
 
 TEST(EmojiPixels, SequencesShowAsOneColourGlyphWhateverTheFamily) {
@@ -91,19 +145,8 @@ TEST(EmojiPixels, SequencesShowAsOneColourGlyphWhateverTheFamily) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        form.ComboBox1->setCurrentIndex(form.ComboBox1->findText(c.family));
-        ASSERT_GE(form.ComboBox1->currentIndex(), 0);
-        form.ComboBox1Click();
-        form.Edit1->setText(List(c.text));
-        form.Button1Click();
-        form.Edit2->setCursorPosition(0);
-        form.Edit2->deselect();
-        form.Edit1->setFocus();  // no blinking cursor in the picture
-        form.repaint();
-        QApplication::processEvents();
-        QTest::qWait(50);
-        const QImage shown = form.screen()->grabWindow(form.winId(), 9, 68, 316, 54).toImage();
-        const Ink ink = InkOf(shown);
+        ASSERT_GE(form.ComboBox1->findText(c.family), 0);
+        const Ink ink = InkOf(Shown(form, c.family, c.text));
         if (!c.colour) {
             EXPECT_EQ(ink.coloured, 0);
             continue;
@@ -112,6 +155,43 @@ TEST(EmojiPixels, SequencesShowAsOneColourGlyphWhateverTheFamily) {
         EXPECT_GT(reference.coloured, 100);
         EXPECT_NEAR(ink.coloured, reference.coloured, reference.coloured / 4.0);
         EXPECT_NEAR(ink.Width(), reference.Width(), reference.Width() / 5.0);
+    }
+}
+
+TEST(EmojiPixels, AccentsAndEmojiBesideATallerFamilyAreSeenWhole) {
+    ASSERT_TRUE(QFontDatabase::hasFamily(u"Noto Serif Tibetan"_s)) << "fonts-noto-core is missing";
+    const FontconfigFamilySource fonts(u"en"_s);
+    TForm1 form(fonts);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    const QString women = u"\U0001F6BA"_s;
+    // Ế's two accents stack above a capital letter; ཀ comes from a Tibetan
+    // face whose ascent and descent are far beyond the others'.
+    const struct {
+        const char* name;
+        QString family;
+        QString text;
+    } cases[] = {
+        {"accents, DejaVu Sans", u"DejaVu Sans"_s, u"\u1EBE"_s},
+        {"accents, IPAGothic", u"IPAGothic"_s, u"\u1EBE"_s},
+        {"accents, colour family", kColour, u"\u1EBE"_s},
+        {"emoji and accents, DejaVu Sans", u"DejaVu Sans"_s, women + u"\u1EBE"_s},
+        {"emoji and Tibetan, DejaVu Sans", u"DejaVu Sans"_s, women + u"\u0F40"_s},
+        {"emoji and Tibetan, IPAGothic", u"IPAGothic"_s, women + u"\u0F40"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_GE(form.ComboBox1->findText(c.family), 0);
+        const QImage shown = Shown(form, c.family, c.text);
+        const Rows rows = InkedRows(shown, form.Edit2->palette().color(QPalette::Base), 1);
+        const Rows alone = InkedRows(Alone(c.text, form.Edit2->font()), Qt::white, 0);
+        EXPECT_GT(rows.first, 0);
+        EXPECT_LT(rows.last, shown.height() - 1);
+        EXPECT_EQ(rows.Count(), alone.Count()) << "rows " << rows.first << ".." << rows.last;
+        if (c.text.startsWith(women)) {
+            const Ink reference = Reference(women);
+            EXPECT_NEAR(InkOf(shown).coloured, reference.coloured, reference.coloured / 20.0);
+        }
     }
 }
 
