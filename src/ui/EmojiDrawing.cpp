@@ -269,7 +269,7 @@ void EmojiDrawing::Place() {
     baseline_ = PlaceBaseline(textInk_.ink, first, last, own);
     // QLineEdit centres the line by the height of the text's unformatted
     // box; the paint checks this estimate of it and corrects the shift.
-    const int box = std::max(qRound(textInk_.unformattedBox.height()), metrics.height());
+    const int box = std::max(qRound(textInk_.boxHeight), metrics.height());
     shift_ = baseline_ - metrics.ascent() - first - FloorHalf(contents.height() - box + 1);
     SetMargins();
 }

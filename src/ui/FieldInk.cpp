@@ -49,7 +49,7 @@ InkRows InkedRows(const QImage& image, int baseline) {
 
 LineInk Measure(const QString& character, const QFont& font, const FieldFormats& formats) {
     LineInk result;
-    result.unformattedBox = QFontMetricsF(font).boundingRect(character);
+    result.boxHeight = QFontMetricsF(font).boundingRect(character).height();
     QTextLayout layout(character, font);
     layout.setFormats(formats(character));
     layout.beginLayout();
@@ -97,7 +97,7 @@ InkRows InkRows::United(const InkRows& other) const {
 }
 
 LineInk LineInk::United(const LineInk& other) const {
-    return {ink.United(other.ink), std::max(lineAscent, other.lineAscent), unformattedBox.united(other.unformattedBox)};
+    return {ink.United(other.ink), std::max(lineAscent, other.lineAscent), std::max(boxHeight, other.boxHeight)};
 }
 
 CharacterInk::CharacterInk(const QFont& font, FieldFormats formats) : font_(font), formats_(std::move(formats)) {}
@@ -117,7 +117,7 @@ const LineInk& CharacterInk::Of(QStringView character) {
 LineInk CharacterInk::OfText(const QString& text) {
     if (text.isEmpty()) {
         const QFontMetricsF metrics(font_);
-        return {{}, metrics.ascent(), QRectF()};
+        return {{}, metrics.ascent(), 0};
     }
     LineInk total;
     ForEachCharacter(Units(text), [&](std::u16string_view units, const Character&) {

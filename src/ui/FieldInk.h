@@ -6,7 +6,6 @@
 #include <QFont>
 #include <QHash>
 #include <QList>
-#include <QRectF>
 #include <QString>
 #include <QStringView>
 #include <QTextLayout>
@@ -29,10 +28,13 @@ struct InkRows {
 
 /// What one character, or a whole text, needs of a line edit's height.
 struct LineInk {
-    InkRows ink;            ///< the rows its pixels cover
-    qreal lineAscent = 0;   ///< the ascent of the text layout's line
-    QRectF unformattedBox;  ///< QFontMetricsF::boundingRect of it in the field's font, without formats
-    /// Both together, as on one line.
+    InkRows ink;           ///< the rows its pixels cover
+    qreal lineAscent = 0;  ///< the ascent of the text layout's line
+    /// The height of QFontMetricsF::boundingRect of it in the field's font,
+    /// without formats: what QLineEdit centres.
+    qreal boxHeight = 0;
+    /// Both together, as on one line; of the box heights the larger, as
+    /// Qt's metrics take them for the pieces of a line.
     LineInk United(const LineInk& other) const;
 };
 
@@ -53,8 +55,8 @@ public:
     const LineInk& Of(QStringView character);
 
     /// The ink of `text` on one line: its characters' rows united, the
-    /// largest ascent, the united boxes. Of an empty text, the font's own
-    /// ascent and box and no ink. Linear in the length of `text`.
+    /// largest ascent and box height. Of an empty text, the font's own
+    /// ascent and no ink or box. Linear in the length of `text`.
     LineInk OfText(const QString& text);
 
     /// The UTF-16 offsets, in order, of the characters of `text` whose ink

@@ -409,6 +409,8 @@ TEST(EmojiDrawing, TheLineIsPlacedSoThatWhatFitsIsSeenWhole) {
         {"accents, IPAGothic", u"IPAGothic"_s, u"\u1EBE"_s, true},
         {"accents, colour family", kColour, u"\u1EBE"_s, true},
         {"emoji and accents, DejaVu Sans", u"DejaVu Sans"_s, u"\U0001F6BA\u1EBE"_s, true},
+        // QLineEdit centres these by a box taller than their pieces' boxes.
+        {"accents and emoji, DejaVu Sans", u"DejaVu Sans"_s, u"\u1EBE\U0001F6BA"_s, true},
         {"emoji and Tibetan, DejaVu Sans", u"DejaVu Sans"_s, u"\U0001F6BA\u0F40"_s, true},
         {"emoji and Tibetan, IPAGothic", u"IPAGothic"_s, u"\U0001F6BA\u0F40"_s, true},
         {"emoji and Tibetan, colour family", kColour, u"\U0001F6BA\u0F40"_s, true},
