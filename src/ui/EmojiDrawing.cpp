@@ -380,8 +380,9 @@ bool EmojiDrawing::eventFilter(QObject* watched, QEvent* event) {
         // other character one code point, so that an accent typed after
         // its letter goes alone.
         const auto* key = static_cast<const QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Backspace &&
-            (key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == Qt::NoModifier) {
+        if ((key->key() == Qt::Key_Backspace &&
+             (key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == Qt::NoModifier) ||
+            key->matches(QKeySequence::Backspace)) {
             bool taken = false;
             RunHandler(field_, [this, &taken] { taken = Backspace(); });
             if (taken) {

@@ -10,12 +10,15 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QGlyphRun>
+#include <QHelpEvent>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QRawFont>
 #include <QTest>
+#include <QTextDocument>
+#include <QToolTip>
 // Qt's private headers still spell the keywords that QT_NO_KEYWORDS removes.
 #define slots Q_SLOTS
 #include <QtWidgets/private/qlineedit_p.h>
@@ -24,7 +27,6 @@
 #include <optional>
 
 #include "FontFamilies.h"
-#include "GlyphSources.h"
 #include "TarvelUnit.h"
 #include "UiTestSupport.h"
 #include "tarvel/Characters.h"
@@ -460,8 +462,14 @@ TEST(EmojiDrawing, ATextTallerThanTheFieldKeepsTheFamilysBaselineAndSaysWhatIsCu
     show(tall);
     EXPECT_EQ(form.Edit2Drawing().Baseline(), own);
     EXPECT_EQ(form.Edit2Drawing().CutCharacters(), (QList<qsizetype>{1, 2, 3}));
-    EXPECT_EQ(CutCharactersLine(tall, form.Edit2Drawing().CutCharacters()),
-              u"cut off at the field's top or bottom: \u1EBE \u0F40 \u1EBE"_s);
+    // The tooltip names them.
+    QHelpEvent rest(QEvent::ToolTip, QPoint(5, 5), form.Edit2->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(form.Edit2, &rest);
+    QTextDocument shown;
+    shown.setHtml(QToolTip::text());
+    EXPECT_TRUE(shown.toPlainText().contains(u"cut off at the field's top or bottom: \u1EBE \u0F40 \u1EBE"_s))
+        << shown.toPlainText().toStdString();
+    QToolTip::hideText();
     // Typing keeps the list up to date.
     form.Edit2->end(false);
     QTest::keyClick(form.Edit2, Qt::Key_Backspace);
