@@ -64,8 +64,8 @@ QList<QTextLayout::FormatRange> CharacterFormats(const QString& text, const Char
 /// the field's own font would give it, and CutCharacters() says which of
 /// its characters the field cuts. For this the field's top and bottom text
 /// margins are its own (they move the line and widen the clip around it),
-/// and its frame is drawn again over whatever the line drew beyond its
-/// contents.
+/// and its panel is drawn again around its contents, over whatever the line
+/// drew there.
 /// Owned by the field.
 class EmojiDrawing final : public QObject {
 public:

@@ -23,7 +23,6 @@ struct InkRows {
     int Height() const { return Empty() ? 0 : bottom - top; }
     /// The rows of both.
     InkRows United(const InkRows& other) const;
-    friend bool operator==(const InkRows&, const InkRows&) = default;
 };
 
 /// What one character, or a whole text, needs of a line edit's height.

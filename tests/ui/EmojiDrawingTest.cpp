@@ -13,7 +13,6 @@
 #include <QHelpEvent>
 #include <QInputMethodEvent>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPushButton>
 #include <QRawFont>
 #include <QTest>
@@ -93,6 +92,12 @@ QString CodePointList(const QString& text) {
     return list;
 }
 
+// Button1 on the list of `text`.
+void Convert(TForm1& form, const QString& text) {
+    form.Edit1->setText(CodePointList(text));
+    form.Button1Click();
+}
+
 // The fully-qualified sequences of emoji-test.txt, of two or more code points.
 QStringList FullyQualifiedSequences() {
     QFile file(u"/usr/share/unicode/emoji/emoji-test.txt"_s);
@@ -142,8 +147,7 @@ TEST(EmojiDrawing, EveryFullyQualifiedSequenceIsOneColourGlyphWhateverTheFamily)
             const QString text = batches[b].join(QString());
             // Through Button1 and, as a paste, through the field itself.
             if (b % 2 == 0) {
-                window.w().Edit1->setText(CodePointList(text));
-                window.w().Button1Click();
+                Convert(window.w(), text);
             } else {
                 edit2.selectAll();
                 edit2.insert(text);
@@ -193,8 +197,7 @@ TEST(EmojiDrawing, TextPresentationAndSingleCodePointsKeepTheirFamilies) {
         SCOPED_TRACE(c.name);
         ChosenWindow window(c.family);
         QLineEdit& edit2 = *window.w().Edit2;
-        window.w().Edit1->setText(CodePointList(c.text));
-        window.w().Button1Click();
+        Convert(window.w(), c.text);
         const Drawn drawn = FieldDrew(edit2, 0, static_cast<int>(c.text.size()));
         ASSERT_FALSE(drawn.families.isEmpty());
         EXPECT_FALSE(drawn.notdef);
@@ -210,8 +213,7 @@ TEST(EmojiDrawing, TheFieldStaysAnOrdinaryEditField) {
     TForm1& form = window.w();
     QLineEdit& edit2 = *form.Edit2;
     const QString text = u"A\U0001F469\U0001F3FD\u200D\U0001F4BB\U0001F1EF\U0001F1F5#\uFE0F\u20E3\u2764\uFE0E"_s;
-    form.Edit1->setText(CodePointList(text));
-    form.Button1Click();
+    Convert(form, text);
     // Button1's read-back and Edit3 see the text as it is.
     EXPECT_EQ(edit2.text(), text);
     EXPECT_EQ(form.Edit3->text(), QString::fromStdU16String(TextToCodeUnitList(text.toStdU16String())));
@@ -342,8 +344,7 @@ TEST(EmojiDrawing, BadInputNeitherBreaksTheWalkNorTheField) {
         edit2.selectAll();
         edit2.insert(c.text);
         EXPECT_EQ(edit2.text(), c.text);
-        window.w().Edit1->setText(CodePointList(c.text));
-        window.w().Button1Click();
+        Convert(window.w(), c.text);
         EXPECT_EQ(edit2.text(), c.text);
     }
     // The flags pair from the start: the first one, well below 4096 units, is whole.
@@ -352,45 +353,8 @@ TEST(EmojiDrawing, BadInputNeitherBreaksTheWalkNorTheField) {
     EXPECT_EQ(flag.families, QStringList{kColour});
 }
 
-// The rows of `image` (a field's picture, inside its one-pixel border) that
-// hold ink: pixels clearly unlike the background at the middle of the row
-// that is furthest from any glyph.
-struct Rows {
-    int first = -1;
-    int last = -1;
-    int Count() const { return first < 0 ? 0 : last - first + 1; }
-};
-
-Rows InkedRows(const QImage& image, const QColor& background, int margin) {
-    Rows rows;
-    for (int y = margin; y < image.height() - margin; ++y) {
-        for (int x = margin; x < image.width() - margin; ++x) {
-            const QColor c = image.pixelColor(x, y);
-            if (std::max({std::abs(c.red() - background.red()), std::abs(c.green() - background.green()),
-                          std::abs(c.blue() - background.blue())}) > 48) {
-                rows.first = rows.first < 0 ? y : rows.first;
-                rows.last = y;
-                break;
-            }
-        }
-    }
-    return rows;
-}
-
-// The rows `text` covers when a painter draws it on its own in `font`, far
-// from any edge.
-Rows InkedRowsAlone(const QString& text, const QFont& font) {
-    QImage image(600, 400, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    painter.setFont(font);
-    painter.setPen(Qt::black);
-    painter.drawText(QPointF(100, 200), text);
-    painter.end();
-    return InkedRows(image, Qt::white, 0);
-}
-
-Rows FieldRows(QLineEdit& field) {
+// The rows of a field's picture, inside its border, that hold ink.
+InkedRowSpan FieldRows(QLineEdit& field) {
     const QImage image = field.grab().toImage();
     return InkedRows(image, field.palette().color(QPalette::Base), 1);
 }
@@ -424,10 +388,9 @@ TEST(EmojiDrawing, TheLineIsPlacedSoThatWhatFitsIsSeenWhole) {
         SCOPED_TRACE(c.name);
         ChosenWindow window(c.family);
         QLineEdit& edit2 = *window.w().Edit2;
-        window.w().Edit1->setText(CodePointList(c.text));
-        window.w().Button1Click();
-        const Rows shown = FieldRows(edit2);
-        const Rows alone = InkedRowsAlone(c.text, edit2.font());
+        Convert(window.w(), c.text);
+        const InkedRowSpan shown = FieldRows(edit2);
+        const InkedRowSpan alone = InkedRowsAlone(c.text, edit2.font());
         EXPECT_EQ(shown.Count(), alone.Count()) << "rows " << shown.first << ".." << shown.last;
         EXPECT_TRUE(window.w().Edit2Drawing().CutCharacters().isEmpty());
         // Where a field of the same font and frame puts it by itself.
@@ -436,7 +399,7 @@ TEST(EmojiDrawing, TheLineIsPlacedSoThatWhatFitsIsSeenWhole) {
         bare.setStyleSheet(edit2.styleSheet());
         bare.resize(edit2.size());
         bare.setText(c.text);
-        const Rows own = FieldRows(bare);
+        const InkedRowSpan own = FieldRows(bare);
         if (c.moved) {
             EXPECT_LT(own.Count(), alone.Count()) << "the case shows no fault";
         } else {
@@ -451,8 +414,7 @@ TEST(EmojiDrawing, ATextTallerThanTheFieldKeepsTheFamilysBaselineAndSaysWhatIsCu
     ChosenWindow window(u"DejaVu Sans"_s);
     TForm1& form = window.w();
     const auto show = [&form](const QString& text) {
-        form.Edit1->setText(CodePointList(text));
-        form.Button1Click();
+        Convert(form, text);
         (void)form.Edit2->grab();
     };
     show(u"Ag"_s);
@@ -531,8 +493,7 @@ TEST(EmojiDrawing, BackspaceTakesAWholeEmojiSequenceAndOneCodePointOfAnythingEls
     QLineEdit& edit2 = *form.Edit2;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        form.Edit1->setText(CodePointList(c.text));
-        form.Button1Click();
+        Convert(form, c.text);
         edit2.setCursorPosition(c.cursor < 0 ? static_cast<int>(c.text.size()) : c.cursor);
         QTest::keyClick(&edit2, Qt::Key_Backspace);
         EXPECT_EQ(edit2.text(), c.left);

@@ -16,6 +16,7 @@
 
 #include "FontFamilies.h"
 #include "TarvelUnit.h"
+#include "UiTestSupport.h"
 
 namespace tarvel::ui {
 namespace {
@@ -60,42 +61,6 @@ Ink Reference(const QString& text) {
     painter.drawText(QPointF(4, 44), text);
     painter.end();
     return InkOf(image);
-}
-
-// The rows of `image`, inside a margin, that hold pixels clearly unlike
-// `background`.
-struct Rows {
-    int first = -1;
-    int last = -1;
-    int Count() const { return first < 0 ? 0 : last - first + 1; }
-};
-
-Rows InkedRows(const QImage& image, const QColor& background, int margin) {
-    Rows rows;
-    for (int y = margin; y < image.height() - margin; ++y) {
-        for (int x = margin; x < image.width() - margin; ++x) {
-            const QColor c = image.pixelColor(x, y);
-            if (std::max({std::abs(c.red() - background.red()), std::abs(c.green() - background.green()),
-                          std::abs(c.blue() - background.blue())}) > 48) {
-                rows.first = rows.first < 0 ? y : rows.first;
-                rows.last = y;
-                break;
-            }
-        }
-    }
-    return rows;
-}
-
-// `text` drawn on its own in `font`, far from any edge.
-QImage Alone(const QString& text, const QFont& font) {
-    QImage image(600, 400, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    painter.setFont(font);
-    painter.setPen(Qt::black);
-    painter.drawText(QPointF(100, 200), text);
-    painter.end();
-    return image;
 }
 
 QString List(const QString& text) {
@@ -183,8 +148,8 @@ TEST(EmojiPixels, AccentsAndEmojiBesideATallerFamilyAreSeenWhole) {
         SCOPED_TRACE(c.name);
         ASSERT_GE(form.ComboBox1->findText(c.family), 0);
         const QImage shown = Shown(form, c.family, c.text);
-        const Rows rows = InkedRows(shown, form.Edit2->palette().color(QPalette::Base), 1);
-        const Rows alone = InkedRows(Alone(c.text, form.Edit2->font()), Qt::white, 0);
+        const InkedRowSpan rows = InkedRows(shown, form.Edit2->palette().color(QPalette::Base), 1);
+        const InkedRowSpan alone = InkedRowsAlone(c.text, form.Edit2->font());
         EXPECT_GT(rows.first, 0);
         EXPECT_LT(rows.last, shown.height() - 1);
         EXPECT_EQ(rows.Count(), alone.Count()) << "rows " << rows.first << ".." << rows.last;
