@@ -441,7 +441,7 @@ TEST(EmojiDrawing, ATextTallerThanTheFieldKeepsTheFamilysBaselineAndSaysWhatIsCu
     EXPECT_EQ(FieldRows(*form.Edit2).Count(), InkedRowsAlone(u"A\u1EBE"_s, form.Edit2->font()).Count());
 }
 
-TEST(EmojiDrawing, TheFrameStaysWholeUnderATallLinesSelectionAndCursor) {
+TEST(EmojiDrawing, TheFrameStaysWholeUnderATallLinesSelection) {
     ChosenWindow window(u"DejaVu Sans"_s);
     QLineEdit& edit2 = *window.w().Edit2;
     const QImage empty = [&edit2] {
@@ -459,6 +459,7 @@ TEST(EmojiDrawing, TheFrameStaysWholeUnderATallLinesSelectionAndCursor) {
         }
         for (int y = 0; y < selected.height(); ++y) {
             ASSERT_EQ(selected.pixel(0, y), empty.pixel(0, y)) << y;
+            ASSERT_EQ(selected.pixel(selected.width() - 1, y), empty.pixel(empty.width() - 1, y)) << y;
         }
     }
 }
