@@ -10,10 +10,11 @@ TARVEL_RUN_PACKAGES=(cmake ninja-build g++ dpkg-dev pkg-config
 
 # What the tests, the fuzzer and the benchmark need on top: the test tools,
 # the static checks, an X server with its clients, window managers, a Wayland
-# compositor with AT-SPI to drive the window, and the package checks.
+# compositor with AT-SPI to drive the window, the package checks, and the
+# test fonts (a Tibetan face of fonts-noto-core, taller than the others).
 # shellcheck disable=SC2034
 TARVEL_TEST_PACKAGES=(googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev clang-format clang-tidy shellcheck git
-                      xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick adwaita-qt6 fonts-dejavu-core fonts-dejavu-extra
+                      xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick adwaita-qt6 fonts-dejavu-core fonts-dejavu-extra fonts-noto-core
                       openbox xfwm4 mutter weston dbus-daemon at-spi2-core python3-pyatspi
                       desktop-file-utils appstream strace lintian python3 time unicode-data unicode-cldr-core
                       qt6-base-private-dev)

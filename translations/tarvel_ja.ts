@@ -34,6 +34,10 @@
         <source>! an emoji that came out in more than one glyph</source>
         <translation>! 複数のグリフに分かれて描かれた絵文字</translation>
     </message>
+    <message>
+        <source>cut off at the field&apos;s top or bottom: %1</source>
+        <translation>欄の上端か下端で切れている文字: %1</translation>
+    </message>
 </context>
 <context>
     <name>tarvel::ui::CopyAsMenu</name>

@@ -9,10 +9,14 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPainter>
 #include <QRawFont>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTextCharFormat>
 #include <QTimer>
 #include <algorithm>
+#include <cstdlib>
 #include <string_view>
 
 #include <unicode/uchar.h>
@@ -88,6 +92,35 @@ bool OneGlyph(const QString& family, const QString& character) {
     layout.endLayout();
     const QList<QGlyphRun> runs = layout.glyphRuns();
     return runs.size() == 1 && runs.front().glyphIndexes().size() == 1 && runs.front().glyphIndexes().front() != 0;
+}
+
+// Reaches QLineEdit's own style option, which its paint starts from.
+struct StyleOptionAccess : QLineEdit {
+    using QLineEdit::initStyleOption;
+};
+
+int FloorHalf(int value) { return value >= 0 ? value / 2 : -((1 - value) / 2); }
+
+// The character of `text` that ends at `end`, when it is an emoji sequence:
+// its first unit; else -1.
+int EmojiSequenceBefore(const QString& text, int end) {
+    if (end <= 0 || end > text.size()) {
+        return -1;
+    }
+    const int start = Boundary(text, end - 1, false);
+    const std::u16string_view units(reinterpret_cast<const char16_t*>(text.utf16()) + start,
+                                    static_cast<std::size_t>(end - start));
+    bool sequence = false;
+    try {
+        ForEachCharacter(units, [&](std::u16string_view character, const Character& c) {
+            sequence = character.size() == units.size() && c.emojiSequence;
+            return false;
+        });
+    } catch (const Error&) {
+        // ICU without its data: Qt's own Backspace.
+        return -1;
+    }
+    return sequence ? start : -1;
 }
 
 }  // namespace
@@ -170,10 +203,16 @@ EmojiDrawing::EmojiDrawing(QLineEdit* field, const FontFamilySource& fonts)
             RunHandler(field_, [this] { ApplyForField(); });
         }
     });
+    connect(field_, &QLineEdit::textChanged, this, [this] { RunHandler(field_, [this] { Measure(); }); });
     connect(field_, &QLineEdit::cursorPositionChanged, this,
             [this](int previous, int position) { KeepCursorOnCharacters(previous, position); });
-    RunHandler(field_, [this] { ApplyForField(); });
+    RunHandler(field_, [this] {
+        ApplyForField();
+        Measure();
+    });
 }
+
+EmojiDrawing::~EmojiDrawing() = default;
 
 void EmojiDrawing::KeepCursorOnCharacters(int previous, int position) {
     // On to the boundary the cursor was heading for.
@@ -198,6 +237,102 @@ void EmojiDrawing::SetText(const QString& text) {
 }
 
 void EmojiDrawing::Refresh() { ApplyForField(); }
+
+CharacterInk& EmojiDrawing::Ink() {
+    if (!ink_ || ink_->Font() != field_->font()) {
+        const CharacterFonts fonts = FieldCharacterFonts(field_->font(), fonts_);
+        ink_ = std::make_unique<CharacterInk>(field_->font(),
+                                              [fonts](const QString& text) { return CharacterFormats(text, fonts); });
+    }
+    return *ink_;
+}
+
+QStyleOptionFrame EmojiDrawing::FrameOption() const {
+    QStyleOptionFrame option;
+    (field_->*(&StyleOptionAccess::initStyleOption))(&option);
+    return option;
+}
+
+QRect EmojiDrawing::Contents() const {
+    const QStyleOptionFrame option = FrameOption();
+    return field_->style()->subElementRect(QStyle::SE_LineEditContents, &option, field_);
+}
+
+void EmojiDrawing::Measure() {
+    textInk_ = Ink().OfText(field_->text());
+    Place();
+}
+
+void EmojiDrawing::Place() {
+    const QRect contents = Contents();
+    const QFontMetrics metrics = field_->fontMetrics();
+    const int first = contents.top();
+    const int last = first + contents.height();
+    // Where the field's own font puts the baseline: its line centred.
+    const int own = first + FloorHalf(contents.height() - metrics.height() + 1) + metrics.ascent();
+    baseline_ = PlaceBaseline(textInk_.ink, first, last, own);
+    // QLineEdit centres the line by the height of the text's unformatted
+    // box; the paint checks this estimate of it and corrects the shift.
+    const int box = std::max(qRound(textInk_.boxHeight), metrics.height());
+    shift_ = baseline_ - metrics.ascent() - first - FloorHalf(contents.height() - box + 1);
+    SetMargins();
+}
+
+void EmojiDrawing::SetMargins() {
+    // Margins of equal size and opposite sign move the line by `shift_`;
+    // the slack widens the clip, which the margins set too, beyond the
+    // contents on both sides, so that nothing inside is cut.
+    const int slack = std::abs(shift_) + field_->height();
+    QMargins margins = field_->textMargins();
+    margins.setTop(shift_ - slack);
+    margins.setBottom(-shift_ - slack);
+    if (margins != field_->textMargins()) {
+        field_->setTextMargins(margins);
+    }
+}
+
+QList<qsizetype> EmojiDrawing::CutCharacters() {
+    const QRect contents = Contents();
+    if (textInk_.ink.Height() <= contents.height()) {
+        return {};
+    }
+    return Ink().Outside(field_->text(), baseline_, contents.top(), contents.top() + contents.height());
+}
+
+void EmojiDrawing::Paint(QEvent* event) {
+    QObject* const field = field_;  // QWidget::event is protected, QObject::event public
+    field->event(event);
+    // Where the field put the line's top, and so the baseline; an estimate
+    // that missed is put right and the field painted again at once, with
+    // updates held back so that the new margins ask for no third paint.
+    const int lineTop = field_->inputMethodQuery(Qt::ImCursorRectangle).toRect().top();
+    const int error = baseline_ - (lineTop + qRound(textInk_.lineAscent));
+    if (error != 0 && !composing_) {
+        shift_ += error;
+        const bool held = field_->testAttribute(Qt::WA_UpdatesDisabled);
+        field_->setAttribute(Qt::WA_UpdatesDisabled, true);
+        SetMargins();
+        field_->setAttribute(Qt::WA_UpdatesDisabled, held);
+        field->event(event);
+    }
+    // The panel again, around the contents only: the selection and the
+    // cursor span the line's whole height, beyond the contents too.
+    QPainter painter(field_);
+    painter.setClipRegion(QRegion(field_->rect()) - Contents());
+    const QStyleOptionFrame option = FrameOption();
+    field_->style()->drawPrimitive(QStyle::PE_PanelLineEdit, &option, &painter, field_);
+}
+
+bool EmojiDrawing::Backspace() {
+    const int cursor = field_->cursorPosition();
+    const int start = EmojiSequenceBefore(field_->text(), cursor);
+    if (start < 0) {
+        return false;
+    }
+    field_->setSelection(start, cursor - start);
+    field_->del();
+    return true;
+}
 
 void EmojiDrawing::ApplyForField() {
     Apply(CharacterFormats(field_->text(), FieldCharacterFonts(field_->font(), fonts_)));
@@ -231,6 +366,34 @@ void EmojiDrawing::Apply(const QList<QTextLayout::FormatRange>& formats) {
 }
 
 bool EmojiDrawing::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == field_ && event->type() == QEvent::Paint && !painting_) {
+        painting_ = true;
+        Paint(event);
+        painting_ = false;
+        return true;
+    }
+    // The field holds its new font, style sheet or size already.
+    if (watched == field_ && event->type() == QEvent::FontChange) {
+        RunHandler(field_, [this] { Measure(); });
+    }
+    if (watched == field_ && (event->type() == QEvent::StyleChange || event->type() == QEvent::Resize)) {
+        Place();
+    }
+    if (watched == field_ && event->type() == QEvent::KeyPress && !field_->isReadOnly() && !field_->hasSelectedText()) {
+        // Backspace takes a whole emoji sequence, as phones do; after any
+        // other character one code point, so that an accent typed after
+        // its letter goes alone.
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Backspace &&
+             (key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == Qt::NoModifier) ||
+            key->matches(QKeySequence::Backspace)) {
+            bool taken = false;
+            RunHandler(field_, [this, &taken] { taken = Backspace(); });
+            if (taken) {
+                return true;
+            }
+        }
+    }
     if (watched == field_ && event->type() == QEvent::KeyPress && !field_->isReadOnly() && !field_->hasSelectedText() &&
         static_cast<QKeyEvent*>(event)->matches(QKeySequence::Delete)) {
         // Delete takes the whole character after the cursor, as the cursor

@@ -6,8 +6,12 @@
 #include <QObject>
 #include <QString>
 #include <QTextLayout>
+#include <memory>
+
+#include "FieldInk.h"
 
 class QLineEdit;
+class QStyleOptionFrame;
 
 namespace tarvel::ui {
 
@@ -51,12 +55,24 @@ QList<QTextLayout::FormatRange> CharacterFormats(const QString& text, const Char
 /// The cursor, and the moving end of a selection, stay on the boundaries of
 /// characters as ICU finds them, and Delete takes the whole character after
 /// the cursor: Qt 6.4 alone stops inside a flag that follows another emoji.
+/// Backspace takes the whole character before the cursor when it is an
+/// emoji sequence, and one code point of any other character, as Qt does.
+///
+/// The line is placed by the ink of its characters as drawn, not by the
+/// chosen family's metrics alone: a text whose ink fits in the field's
+/// height is seen whole; one taller than the field keeps the baseline that
+/// the field's own font would give it, and CutCharacters() says which of
+/// its characters the field cuts. For this the field's top and bottom text
+/// margins are its own (they move the line and widen the clip around it),
+/// and its panel is drawn again around its contents, over whatever the line
+/// drew there.
 /// Owned by the field.
 class EmojiDrawing final : public QObject {
 public:
     /// Starts drawing `field` by character with the families of `fonts`,
     /// which must outlive it.
     EmojiDrawing(QLineEdit* field, const FontFamilySource& fonts);
+    ~EmojiDrawing() override;
 
     /// Sets `text` into the field, its formats given first, so that the
     /// field lays the text out once.
@@ -65,6 +81,15 @@ public:
     /// Draws the field's text anew after a change of the field's font.
     void Refresh();
 
+    /// The UTF-16 offsets, in order, of the characters of the field's text
+    /// whose ink the field cuts at its top or bottom edge; empty when the ink
+    /// of the whole text fits in the field's height. Walks the text.
+    QList<qsizetype> CutCharacters();
+
+    /// The row of the field (in its own coordinates) that the line's
+    /// baseline is placed on.
+    int Baseline() const { return baseline_; }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -72,6 +97,14 @@ private:
     void Apply(const QList<QTextLayout::FormatRange>& formats);
     void ApplyForField();
     void KeepCursorOnCharacters(int previous, int position);
+    bool Backspace();
+    CharacterInk& Ink();
+    QStyleOptionFrame FrameOption() const;
+    QRect Contents() const;
+    void Measure();
+    void Place();
+    void SetMargins();
+    void Paint(QEvent* event);
 
     QLineEdit* field_;
     const FontFamilySource& fonts_;
@@ -81,6 +114,15 @@ private:
     bool settingText_ = false;
     bool sending_ = false;
     bool composing_ = false;
+    // The ink of the field's characters, in the field's font.
+    std::unique_ptr<CharacterInk> ink_;
+    // What the field's text needs of the field's height.
+    LineInk textInk_;
+    // Where the baseline goes, and the shift of the line (through the text
+    // margins) from where the field centres it by itself.
+    int baseline_ = 0;
+    int shift_ = 0;
+    bool painting_ = false;
 };
 
 }  // namespace tarvel::ui

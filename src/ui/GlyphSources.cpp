@@ -21,6 +21,8 @@ namespace {
 // of a million marks is one character.
 constexpr qsizetype kShapedUnits = 256;
 constexpr int kNamedCodePoints = 16;
+// How many of the characters that the field cuts are named.
+constexpr qsizetype kNamedCutCharacters = 16;
 // How many drawn characters are remembered, at most, across tooltips.
 constexpr qsizetype kKnownCharacters = 4096;
 
@@ -264,6 +266,23 @@ QString GlyphSourceToolTip(const QString& text, const QFont& font, const FontFam
     lines.append(tip.totals);
     lines.append(tip.legend);
     return lines.join(u'\n');
+}
+
+QString CutCharactersLine(const QString& text, const QList<qsizetype>& offsets) {
+    if (offsets.isEmpty()) {
+        return {};
+    }
+    QStringList characters;
+    for (const qsizetype offset : offsets.first(std::min(offsets.size(), kNamedCutCharacters))) {
+        const auto end =
+            static_cast<qsizetype>(CharacterBoundary(Units(text), static_cast<std::size_t>(offset) + 1, true));
+        characters.append(text.mid(offset, std::min(end - offset, kShapedUnits)));
+    }
+    if (offsets.size() > kNamedCutCharacters) {
+        characters.append(MoreLine(offsets.size() - kNamedCutCharacters));
+    }
+    return QCoreApplication::translate("GlyphSources", "cut off at the field's top or bottom: %1")
+        .arg(characters.join(u' '));
 }
 
 QString GlyphSourceToolTipMarkup(const QString& text, const QFont& font, const FontFamilySource& fonts,

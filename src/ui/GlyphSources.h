@@ -78,6 +78,13 @@ ToolTip GlyphSourceToolTipRows(const QString& text, const QFont& font, const Fon
 QString GlyphSourceToolTip(const QString& text, const QFont& font, const FontFamilySource& fonts, bool familyChosen,
                            std::string_view language = {});
 
+/// The line that names the characters of `text` whose ink the field cuts,
+/// given by the UTF-16 offsets of their first units (as
+/// EmojiDrawing::CutCharacters gives them): "cut off at the field's top or
+/// bottom: Ế ཀ", translated, the first 16 and then "… and N more". Empty
+/// when there are none.
+QString CutCharactersLine(const QString& text, const QList<qsizetype>& offsets);
+
 /// The tooltip as the rich text that QToolTip shows: a table of the rows,
 /// every text escaped, then the same lines as GlyphSourceToolTip. Empty for
 /// an empty text.

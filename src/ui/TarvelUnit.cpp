@@ -172,6 +172,9 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
         RunHandler(this, [this, &tip] {
             tip = GlyphSourceToolTipMarkup(Edit2->text(), Edit2->font(), fonts_, ComboBox1->currentIndex() >= 0,
                                            UserLanguage());
+            if (const QString cut = CutCharactersLine(Edit2->text(), drawing_->CutCharacters()); !cut.isEmpty()) {
+                tip += QStringLiteral("<p style=\"white-space:pre\">") + cut.toHtmlEscaped() + QStringLiteral("</p>");
+            }
         });
         if (tip.isEmpty()) {
             QToolTip::hideText();

@@ -48,6 +48,9 @@ public:
     QLineEdit* Edit2 = nullptr;
     QLineEdit* Edit3 = nullptr;
 
+    /// How Edit2 draws its characters, and which of them it cuts.
+    EmojiDrawing& Edit2Drawing() { return *drawing_; }
+
 protected:
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -8,12 +8,16 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QFontDatabase>
 #include <QGlyphRun>
+#include <QHelpEvent>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRawFont>
 #include <QTest>
+#include <QTextDocument>
+#include <QToolTip>
 // Qt's private headers still spell the keywords that QT_NO_KEYWORDS removes.
 #define slots Q_SLOTS
 #include <QtWidgets/private/qlineedit_p.h>
@@ -88,6 +92,12 @@ QString CodePointList(const QString& text) {
     return list;
 }
 
+// Button1 on the list of `text`.
+void Convert(TForm1& form, const QString& text) {
+    form.Edit1->setText(CodePointList(text));
+    form.Button1Click();
+}
+
 // The fully-qualified sequences of emoji-test.txt, of two or more code points.
 QStringList FullyQualifiedSequences() {
     QFile file(u"/usr/share/unicode/emoji/emoji-test.txt"_s);
@@ -137,8 +147,7 @@ TEST(EmojiDrawing, EveryFullyQualifiedSequenceIsOneColourGlyphWhateverTheFamily)
             const QString text = batches[b].join(QString());
             // Through Button1 and, as a paste, through the field itself.
             if (b % 2 == 0) {
-                window.w().Edit1->setText(CodePointList(text));
-                window.w().Button1Click();
+                Convert(window.w(), text);
             } else {
                 edit2.selectAll();
                 edit2.insert(text);
@@ -188,8 +197,7 @@ TEST(EmojiDrawing, TextPresentationAndSingleCodePointsKeepTheirFamilies) {
         SCOPED_TRACE(c.name);
         ChosenWindow window(c.family);
         QLineEdit& edit2 = *window.w().Edit2;
-        window.w().Edit1->setText(CodePointList(c.text));
-        window.w().Button1Click();
+        Convert(window.w(), c.text);
         const Drawn drawn = FieldDrew(edit2, 0, static_cast<int>(c.text.size()));
         ASSERT_FALSE(drawn.families.isEmpty());
         EXPECT_FALSE(drawn.notdef);
@@ -205,8 +213,7 @@ TEST(EmojiDrawing, TheFieldStaysAnOrdinaryEditField) {
     TForm1& form = window.w();
     QLineEdit& edit2 = *form.Edit2;
     const QString text = u"A\U0001F469\U0001F3FD\u200D\U0001F4BB\U0001F1EF\U0001F1F5#\uFE0F\u20E3\u2764\uFE0E"_s;
-    form.Edit1->setText(CodePointList(text));
-    form.Button1Click();
+    Convert(form, text);
     // Button1's read-back and Edit3 see the text as it is.
     EXPECT_EQ(edit2.text(), text);
     EXPECT_EQ(form.Edit3->text(), QString::fromStdU16String(TextToCodeUnitList(text.toStdU16String())));
@@ -337,14 +344,179 @@ TEST(EmojiDrawing, BadInputNeitherBreaksTheWalkNorTheField) {
         edit2.selectAll();
         edit2.insert(c.text);
         EXPECT_EQ(edit2.text(), c.text);
-        window.w().Edit1->setText(CodePointList(c.text));
-        window.w().Button1Click();
+        Convert(window.w(), c.text);
         EXPECT_EQ(edit2.text(), c.text);
     }
     // The flags pair from the start: the first one, well below 4096 units, is whole.
     const Drawn flag = FieldDrew(edit2, 0, 4);
     EXPECT_EQ(flag.glyphs, 1);
     EXPECT_EQ(flag.families, QStringList{kColour});
+}
+
+// The rows of a field's picture, inside its border, that hold ink.
+InkedRowSpan FieldRows(QLineEdit& field) {
+    const QImage image = field.grab().toImage();
+    return InkedRows(image, field.palette().color(QPalette::Base), 1);
+}
+
+const QString kTibetan = u"Noto Serif Tibetan"_s;
+
+TEST(EmojiDrawing, TheLineIsPlacedSoThatWhatFitsIsSeenWhole) {
+    ASSERT_TRUE(QFontDatabase::hasFamily(kTibetan)) << "fonts-noto-core is missing";
+    // Ế stacks two accents above a capital; the Tibetan face has an ascent
+    // and descent far beyond the others', and ཀ its long stroke below.
+    const struct {
+        const char* name;
+        QString family;
+        QString text;
+        bool moved;  // from where the chosen family alone puts its baseline
+    } cases[] = {
+        {"accents, DejaVu Sans", u"DejaVu Sans"_s, u"\u1EBE"_s, true},
+        {"accents, IPAGothic", u"IPAGothic"_s, u"\u1EBE"_s, true},
+        {"accents, colour family", kColour, u"\u1EBE"_s, true},
+        {"emoji and accents, DejaVu Sans", u"DejaVu Sans"_s, u"\U0001F6BA\u1EBE"_s, true},
+        // QLineEdit centres these by a box taller than their pieces' boxes.
+        {"accents and emoji, DejaVu Sans", u"DejaVu Sans"_s, u"\u1EBE\U0001F6BA"_s, true},
+        {"emoji and Tibetan, DejaVu Sans", u"DejaVu Sans"_s, u"\U0001F6BA\u0F40"_s, true},
+        {"emoji and Tibetan, IPAGothic", u"IPAGothic"_s, u"\U0001F6BA\u0F40"_s, true},
+        {"emoji and Tibetan, colour family", kColour, u"\U0001F6BA\u0F40"_s, true},
+        {"letters, DejaVu Sans", u"DejaVu Sans"_s, u"Ag"_s, false},
+        {"letters, IPAGothic", u"IPAGothic"_s, u"Ag"_s, false},
+        {"emoji, DejaVu Sans", u"DejaVu Sans"_s, u"\U0001F6BA"_s, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChosenWindow window(c.family);
+        QLineEdit& edit2 = *window.w().Edit2;
+        Convert(window.w(), c.text);
+        const InkedRowSpan shown = FieldRows(edit2);
+        const InkedRowSpan alone = InkedRowsAlone(c.text, edit2.font());
+        EXPECT_EQ(shown.Count(), alone.Count()) << "rows " << shown.first << ".." << shown.last;
+        EXPECT_TRUE(window.w().Edit2Drawing().CutCharacters().isEmpty());
+        // Where a field of the same font and frame puts it by itself.
+        QLineEdit bare;
+        bare.setFont(edit2.font());
+        bare.setStyleSheet(edit2.styleSheet());
+        bare.resize(edit2.size());
+        bare.setText(c.text);
+        const InkedRowSpan own = FieldRows(bare);
+        if (c.moved) {
+            EXPECT_LT(own.Count(), alone.Count()) << "the case shows no fault";
+        } else {
+            EXPECT_EQ(shown.first, own.first);
+            EXPECT_EQ(shown.last, own.last);
+        }
+    }
+}
+
+TEST(EmojiDrawing, ATextTallerThanTheFieldKeepsTheFamilysBaselineAndSaysWhatIsCut) {
+    ASSERT_TRUE(QFontDatabase::hasFamily(kTibetan)) << "fonts-noto-core is missing";
+    ChosenWindow window(u"DejaVu Sans"_s);
+    TForm1& form = window.w();
+    const auto show = [&form](const QString& text) {
+        Convert(form, text);
+        (void)form.Edit2->grab();
+    };
+    show(u"Ag"_s);
+    const int own = form.Edit2Drawing().Baseline();
+    // Ế's accents above, ཀ's stroke below: some 60 rows in a field of 52.
+    const QString tall = u"A\u1EBE\u0F40\u1EBE"_s;
+    show(tall);
+    EXPECT_EQ(form.Edit2Drawing().Baseline(), own);
+    EXPECT_EQ(form.Edit2Drawing().CutCharacters(), (QList<qsizetype>{1, 2, 3}));
+    // The tooltip names them.
+    QHelpEvent rest(QEvent::ToolTip, QPoint(5, 5), form.Edit2->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(form.Edit2, &rest);
+    QTextDocument shown;
+    shown.setHtml(QToolTip::text());
+    EXPECT_TRUE(shown.toPlainText().contains(u"cut off at the field's top or bottom: \u1EBE \u0F40 \u1EBE"_s))
+        << shown.toPlainText().toStdString();
+    QToolTip::hideText();
+    // Typing keeps the list up to date.
+    form.Edit2->end(false);
+    QTest::keyClick(form.Edit2, Qt::Key_Backspace);
+    QTest::keyClick(form.Edit2, Qt::Key_Backspace);
+    EXPECT_EQ(form.Edit2->text(), u"A\u1EBE"_s);
+    EXPECT_TRUE(form.Edit2Drawing().CutCharacters().isEmpty());
+    EXPECT_EQ(FieldRows(*form.Edit2).Count(), InkedRowsAlone(u"A\u1EBE"_s, form.Edit2->font()).Count());
+}
+
+TEST(EmojiDrawing, TheFrameStaysWholeUnderATallLinesSelection) {
+    ChosenWindow window(u"DejaVu Sans"_s);
+    QLineEdit& edit2 = *window.w().Edit2;
+    const QImage empty = [&edit2] {
+        edit2.clear();
+        return edit2.grab().toImage();
+    }();
+    for (const QString& text : {u"\u1EBE\u1EBE"_s, u"\U0001F6BA\u0F40"_s}) {
+        SCOPED_TRACE(text.toStdString());
+        edit2.setText(text);
+        edit2.selectAll();
+        const QImage selected = edit2.grab().toImage();
+        for (int x = 0; x < selected.width(); ++x) {
+            ASSERT_EQ(selected.pixel(x, 0), empty.pixel(x, 0)) << x;
+            ASSERT_EQ(selected.pixel(x, selected.height() - 1), empty.pixel(x, empty.height() - 1)) << x;
+        }
+        for (int y = 0; y < selected.height(); ++y) {
+            ASSERT_EQ(selected.pixel(0, y), empty.pixel(0, y)) << y;
+            ASSERT_EQ(selected.pixel(selected.width() - 1, y), empty.pixel(empty.width() - 1, y)) << y;
+        }
+    }
+}
+
+TEST(EmojiDrawing, BackspaceTakesAWholeEmojiSequenceAndOneCodePointOfAnythingElse) {
+    const QString fire = u"\u2764\uFE0F\u200D\U0001F525"_s;
+    const QString japan = u"\U0001F1EF\U0001F1F5"_s;
+    const QString technologist = u"\U0001F469\U0001F3FD\u200D\U0001F4BB"_s;
+    const QString keycap = u"#\uFE0F\u20E3"_s;
+    const struct {
+        const char* name;
+        QString text;
+        int cursor;  // -1: at the end
+        QString left;
+    } cases[] = {
+        {"heart on fire", u"A"_s + fire, -1, u"A"_s},
+        {"flag", japan, -1, QString()},
+        {"the second of two flags", japan + japan, -1, japan},
+        {"the first of two flags", japan + japan, 4, japan},
+        {"technologist", technologist + u"x"_s, 7, u"x"_s},
+        {"keycap", keycap, -1, QString()},
+        {"red heart", u"\u2764\uFE0F"_s, -1, QString()},
+        {"women's room", u"\U0001F6BA\U0001F6BA"_s, -1, u"\U0001F6BA"_s},
+        // An accent typed after its letter goes alone, as Qt takes it.
+        {"accent", u"e\u0301"_s, -1, u"e"_s},
+        {"text-style heart", u"\u2764\uFE0E"_s, -1, u"\u2764"_s},
+        {"lone regional indicator", u"A\U0001F1EF"_s, -1, u"A"_s},
+        {"at the start", japan, 0, japan},
+    };
+    ChosenWindow window(u"DejaVu Sans"_s);
+    TForm1& form = window.w();
+    QLineEdit& edit2 = *form.Edit2;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Convert(form, c.text);
+        edit2.setCursorPosition(c.cursor < 0 ? static_cast<int>(c.text.size()) : c.cursor);
+        QTest::keyClick(&edit2, Qt::Key_Backspace);
+        EXPECT_EQ(edit2.text(), c.left);
+        // Listed at once, as any edit of the field is.
+        EXPECT_EQ(form.Edit3->text(), QString::fromStdU16String(TextToCodeUnitList(c.left.toStdU16String())));
+        if (c.left != c.text) {
+            edit2.undo();
+            EXPECT_EQ(edit2.text(), c.text);
+        }
+    }
+    // A selection goes whole, whatever it holds.
+    edit2.setText(u"A"_s + fire + japan);
+    edit2.setSelection(0, 1 + static_cast<int>(fire.size()));
+    QTest::keyClick(&edit2, Qt::Key_Backspace);
+    EXPECT_EQ(edit2.text(), japan);
+    edit2.undo();
+    EXPECT_EQ(edit2.text(), u"A"_s + fire + japan);
+    // Ctrl+Backspace is still Qt's word deletion.
+    edit2.setText(u"ab "_s + japan);
+    edit2.end(false);
+    QTest::keyClick(&edit2, Qt::Key_Backspace, Qt::ControlModifier);
+    EXPECT_EQ(edit2.text(), u"ab "_s);
 }
 
 TEST(CharacterFormats, MergesNeighboursAndLeavesSingleCodePointsToTheField) {

@@ -1,10 +1,13 @@
 // Edit2's pixels on a real X server (run by xvfb_emoji_pixels.sh): an emoji
 // sequence shows as the one colour glyph that the colour family alone draws
-// for it, whatever the chosen family; a text-style heart shows no colour.
+// for it, whatever the chosen family; a text-style heart shows no colour;
+// stacked accents and an emoji beside a taller family's letter are seen
+// whole.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QLineEdit>
 #include <QPainter>
 #include <QScreen>
@@ -13,6 +16,7 @@
 
 #include "FontFamilies.h"
 #include "TarvelUnit.h"
+#include "UiTestSupport.h"
 
 namespace tarvel::ui {
 namespace {
@@ -67,6 +71,21 @@ QString List(const QString& text) {
     return list;
 }
 
+// Edit2 as the screen shows it, with `text` converted in `family`.
+QImage Shown(TForm1& form, const QString& family, const QString& text) {
+    form.ComboBox1->setCurrentIndex(form.ComboBox1->findText(family));
+    form.ComboBox1Click();
+    form.Edit1->setText(List(text));
+    form.Button1Click();
+    form.Edit2->setCursorPosition(0);
+    form.Edit2->deselect();
+    form.Edit1->setFocus();  // no blinking cursor in the picture
+    form.repaint();
+    QApplication::processEvents();
+    QTest::qWait(50);
+    return form.screen()->grabWindow(form.winId(), 9, 68, 316, 54).toImage();
+}
+
 TEST(EmojiPixels, SequencesShowAsOneColourGlyphWhateverTheFamily) {
     const FontconfigFamilySource fonts(u"en"_s);
     TForm1 form(fonts);
@@ -91,19 +110,8 @@ TEST(EmojiPixels, SequencesShowAsOneColourGlyphWhateverTheFamily) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        form.ComboBox1->setCurrentIndex(form.ComboBox1->findText(c.family));
-        ASSERT_GE(form.ComboBox1->currentIndex(), 0);
-        form.ComboBox1Click();
-        form.Edit1->setText(List(c.text));
-        form.Button1Click();
-        form.Edit2->setCursorPosition(0);
-        form.Edit2->deselect();
-        form.Edit1->setFocus();  // no blinking cursor in the picture
-        form.repaint();
-        QApplication::processEvents();
-        QTest::qWait(50);
-        const QImage shown = form.screen()->grabWindow(form.winId(), 9, 68, 316, 54).toImage();
-        const Ink ink = InkOf(shown);
+        ASSERT_GE(form.ComboBox1->findText(c.family), 0);
+        const Ink ink = InkOf(Shown(form, c.family, c.text));
         if (!c.colour) {
             EXPECT_EQ(ink.coloured, 0);
             continue;
@@ -112,6 +120,43 @@ TEST(EmojiPixels, SequencesShowAsOneColourGlyphWhateverTheFamily) {
         EXPECT_GT(reference.coloured, 100);
         EXPECT_NEAR(ink.coloured, reference.coloured, reference.coloured / 4.0);
         EXPECT_NEAR(ink.Width(), reference.Width(), reference.Width() / 5.0);
+    }
+}
+
+TEST(EmojiPixels, AccentsAndEmojiBesideATallerFamilyAreSeenWhole) {
+    ASSERT_TRUE(QFontDatabase::hasFamily(u"Noto Serif Tibetan"_s)) << "fonts-noto-core is missing";
+    const FontconfigFamilySource fonts(u"en"_s);
+    TForm1 form(fonts);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    const QString women = u"\U0001F6BA"_s;
+    // Ế's two accents stack above a capital letter; ཀ comes from a Tibetan
+    // face whose ascent and descent are far beyond the others'.
+    const struct {
+        const char* name;
+        QString family;
+        QString text;
+    } cases[] = {
+        {"accents, DejaVu Sans", u"DejaVu Sans"_s, u"\u1EBE"_s},
+        {"accents, IPAGothic", u"IPAGothic"_s, u"\u1EBE"_s},
+        {"accents, colour family", kColour, u"\u1EBE"_s},
+        {"emoji and accents, DejaVu Sans", u"DejaVu Sans"_s, women + u"\u1EBE"_s},
+        {"emoji and Tibetan, DejaVu Sans", u"DejaVu Sans"_s, women + u"\u0F40"_s},
+        {"emoji and Tibetan, IPAGothic", u"IPAGothic"_s, women + u"\u0F40"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_GE(form.ComboBox1->findText(c.family), 0);
+        const QImage shown = Shown(form, c.family, c.text);
+        const InkedRowSpan rows = InkedRows(shown, form.Edit2->palette().color(QPalette::Base), 1);
+        const InkedRowSpan alone = InkedRowsAlone(c.text, form.Edit2->font());
+        EXPECT_GT(rows.first, 0);
+        EXPECT_LT(rows.last, shown.height() - 1);
+        EXPECT_EQ(rows.Count(), alone.Count()) << "rows " << rows.first << ".." << rows.last;
+        if (c.text.startsWith(women)) {
+            const Ink reference = Reference(women);
+            EXPECT_NEAR(InkOf(shown).coloured, reference.coloured, reference.coloured / 20.0);
+        }
     }
 }
 

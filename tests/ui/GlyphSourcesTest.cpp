@@ -126,5 +126,21 @@ TEST(GlyphSources, SaysTheCharactersByTheirNamesThenTheTotals) {
                   u"characters: 65 · code points: 65 · UTF-16 units: 130 · UTF-8 bytes: 260"_s);
 }
 
+TEST(GlyphSources, NamesTheCharactersTheFieldCuts) {
+    const QString accents = u"\u1EBE"_s;
+    const QString flag = u"\U0001F1EF\U0001F1F5"_s;
+    const QString text = u"A"_s + accents + flag + u"e\u0301"_s;
+    EXPECT_EQ(CutCharactersLine(text, {}), QString());
+    EXPECT_EQ(CutCharactersLine(text, {1, 2, 6}),
+              u"cut off at the field's top or bottom: "_s + accents + u" "_s + flag + u" e\u0301"_s);
+    // Past 16, the rest are counted.
+    QList<qsizetype> offsets;
+    for (qsizetype i = 0; i < 20; ++i) {
+        offsets.append(i);
+    }
+    EXPECT_EQ(CutCharactersLine(accents.repeated(20), offsets),
+              u"cut off at the field's top or bottom: "_s + QStringList(16, accents).join(u' ') + u" … and 4 more"_s);
+}
+
 }  // namespace
 }  // namespace tarvel::ui

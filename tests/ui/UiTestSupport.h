@@ -9,12 +9,15 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPalette>
 #include <QStringList>
 #include <QStyle>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -77,6 +80,44 @@ inline QStringList ComboItems(const QComboBox& combo) {
         items << combo.itemText(i);
     }
     return items;
+}
+
+/// The first and last rows of a picture that hold ink.
+struct InkedRowSpan {
+    int first = -1;
+    int last = -1;
+    int Count() const { return first < 0 ? 0 : last - first + 1; }
+};
+
+/// The rows of `image`, `margin` pixels in from each edge (a field's
+/// border), that hold a pixel clearly unlike `background`.
+inline InkedRowSpan InkedRows(const QImage& image, const QColor& background, int margin) {
+    InkedRowSpan rows;
+    for (int y = margin; y < image.height() - margin; ++y) {
+        for (int x = margin; x < image.width() - margin; ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::max({std::abs(c.red() - background.red()), std::abs(c.green() - background.green()),
+                          std::abs(c.blue() - background.blue())}) > 48) {
+                rows.first = rows.first < 0 ? y : rows.first;
+                rows.last = y;
+                break;
+            }
+        }
+    }
+    return rows;
+}
+
+/// The rows that `text` covers when a painter draws it on its own in
+/// `font`, far from any edge.
+inline InkedRowSpan InkedRowsAlone(const QString& text, const QFont& font) {
+    QImage image(600, 400, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(QPointF(100, 200), text);
+    painter.end();
+    return InkedRows(image, Qt::white, 0);
 }
 
 /// What the message boxes that an action showed looked like.
