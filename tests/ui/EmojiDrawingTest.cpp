@@ -25,6 +25,7 @@
 #undef slots
 #include <optional>
 
+#include "FieldBorders.h"
 #include "FontFamilies.h"
 #include "TarvelUnit.h"
 #include "UiTestSupport.h"
@@ -394,9 +395,11 @@ TEST(EmojiDrawing, TheLineIsPlacedSoThatWhatFitsIsSeenWhole) {
         EXPECT_EQ(shown.Count(), alone.Count()) << "rows " << shown.first << ".." << shown.last;
         EXPECT_TRUE(window.w().Edit2Drawing().CutCharacters().isEmpty());
         // Where a field of the same font and frame puts it by itself.
-        QLineEdit bare;
+        QWidget owner;
+        auto* const bareField = new QLineEdit(&owner);
+        QLineEdit& bare = *bareField;
+        ApplyFieldBorders(&owner, {bareField});
         bare.setFont(edit2.font());
-        bare.setStyleSheet(edit2.styleSheet());
         bare.resize(edit2.size());
         bare.setText(c.text);
         const InkedRowSpan own = FieldRows(bare);
