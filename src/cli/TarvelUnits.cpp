@@ -165,15 +165,22 @@ struct Where {
     std::fputc('\n', stderr);
 }
 
+// Characters written as U+FFFD for an input: unpaired surrogates, and
+// characters that the format's language cannot write.
+struct Replaced {
+    std::size_t all = 0;
+    std::size_t surrogates = 0;
+};
+
 // Writes the results of one output option, input by input: any number of
 // Units pieces (a pair may be split between two), then End.
 class Writer {
 public:
     virtual ~Writer() = default;
     virtual void Units(std::u16string_view units) = 0;
-    // Ends the input's result; returns how many unpaired surrogates had to be
+    // Ends the input's result; returns how many characters had to be
     // written as U+FFFD.
-    virtual std::size_t End() = 0;
+    virtual Replaced End() = 0;
 };
 
 // A format, written straight into the output buffer as the units come.
@@ -189,26 +196,27 @@ public:
             out_.Commit(writer_.Write(part, out_.Reserve(writer_.MaxBytes(part.size()))));
         }
     }
-    std::size_t End() override {
+    Replaced End() override {
         out_.Commit(writer_.Finish(out_.Reserve(writer_.MaxBytes(0))));
         out_.EndLine();
-        return writer_.replaced() - std::exchange(reported_, writer_.replaced());
+        return {writer_.replaced() - std::exchange(reported_.all, writer_.replaced()),
+                writer_.replacedSurrogates() - std::exchange(reported_.surrogates, writer_.replacedSurrogates())};
     }
 
 private:
     Output& out_;
     tarvel::FormatWriter writer_;
-    std::size_t reported_ = 0;
+    Replaced reported_;
 };
 
 // Collects an input's text, for the outputs that need it whole.
 class WholeText : public Writer {
 public:
     void Units(std::u16string_view units) override { text_ += units; }
-    std::size_t End() final {
+    Replaced End() final {
         const std::size_t replaced = Write(text_);
         text_.clear();
-        return replaced;
+        return {replaced, replaced};
     }
 
 protected:
@@ -300,10 +308,13 @@ constexpr ModeOption kModeOptions[] = {
 // The format of the default output: the program's own listing.
 const tarvel::Format& DefaultFormat() { return tarvel::AllFormats().front(); }
 
-// "js (json, java, csharp)    \uD83D\uDEBA", one line per format.
+// "units (tarvel)  #$D83D#$DEBA  Tarvel listing", one line per format: its
+// names, U+1F6BA in it and the language it is for.
 void WriteFormatList(Output& out, std::string_view indent) {
     std::vector<std::string> names;
+    std::vector<std::string> samples;
     std::size_t width = 0;
+    std::size_t sampleWidth = 0;
     for (const tarvel::Format& format : tarvel::AllFormats()) {
         std::string name(format.name);
         for (std::size_t i = 0; i < format.aliases.size(); ++i) {
@@ -313,12 +324,16 @@ void WriteFormatList(Output& out, std::string_view indent) {
         name += format.aliases.empty() ? "" : ")";
         width = std::max(width, name.size());
         names.push_back(std::move(name));
+        samples.push_back(tarvel::RenderFormat(format, u"\U0001F6BA"));
+        sampleWidth = std::max(sampleWidth, samples.back().size());
     }
     for (std::size_t i = 0; i < names.size(); ++i) {
         out.Write(indent);
         out.Write(names[i]);
         out.Write(std::string(width + 2 - names[i].size(), ' '));
-        out.Write(tarvel::RenderFormat(tarvel::AllFormats()[i], u"\U0001F6BA"));
+        out.Write(samples[i]);
+        out.Write(std::string(sampleWidth + 2 - samples[i].size(), ' '));
+        out.Write(tarvel::AllFormats()[i].label);
         out.EndLine();
     }
 }
@@ -372,15 +387,22 @@ void WriteHelp(Output& out) {
     WriteFormatList(out, "  ");
     out.Write(
         "\n"
-        "Hexadecimal digits are upper case. An unpaired surrogate is written as its\n"
-        "own value, except by --show, utf8 and url, which write U+FFFD instead.\n"
+        "Hexadecimal digits are upper case. A format named for a language writes\n"
+        "what that language reads back as the same text, in a string literal (a CSS\n"
+        "string, an HTML or XML text or attribute, a URL path). What a language has\n"
+        "no way to write is written as U+FFFD, with exit status 3: an unpaired\n"
+        "surrogate in --show, utf8, url, rust, swift, c and cpp; U+0000 and unpaired\n"
+        "surrogates in css; in html and html-dec U+0000, the controls but tab, LF,\n"
+        "FF and CR (U+0080 to U+009F included), surrogates and noncharacters; in xml\n"
+        "and xml-dec U+0000, the C0 controls but tab, LF and CR, surrogates, U+FFFE\n"
+        "and U+FFFF. The other formats write an unpaired surrogate as its own value.\n"
         "--names goes by character (\"U+1F1EF U+1F1F5 flag: Japan\"), and stays in\n"
         "English whatever the locale.\n"
         "\n"
         "Exit status: 0 if all went well, 1 if an input was invalid (its result is\n"
         "not printed; later inputs still are), 2 for a usage error, 3 if U+FFFD had\n"
-        "to be written for an unpaired surrogate, 4 if standard input could not be\n"
-        "read or standard output not written, 5 if memory ran out.\n");
+        "to be written for what the output cannot carry, 4 if standard input could\n"
+        "not be read or standard output not written, 5 if memory ran out.\n");
 }
 
 constexpr char kHint[] = "Try 'tarvel-units --help' for more information.\n";
@@ -427,8 +449,12 @@ int ConvertOne(Writer& writer, Input kind, Scratch& scratch, std::string_view in
         Report(where, "%s", tarvel::ToUtf8(tarvel::PresentedMessage(error.message())).c_str());
         return kExitInvalidInput;
     }
-    if (const std::size_t replaced = writer.End(); replaced > 0) {
-        Report(where, "%zu unpaired surrogate%s shown as U+FFFD", replaced, replaced == 1 ? "" : "s");
+    if (const Replaced replaced = writer.End(); replaced.all == replaced.surrogates && replaced.all > 0) {
+        Report(where, "%zu unpaired surrogate%s shown as U+FFFD", replaced.all, replaced.all == 1 ? "" : "s");
+        return kExitLossy;
+    } else if (replaced.all > 0) {
+        Report(where, "%zu character%s that the format cannot carry shown as U+FFFD", replaced.all,
+               replaced.all == 1 ? "" : "s");
         return kExitLossy;
     }
     return kExitOk;

@@ -26,13 +26,22 @@ constexpr char kContext[] = "tarvel::ui::CopyAsMenu";
     QT_TRANSLATE_NOOP("tarvel::ui::CopyAsMenu", "UTF-32"),
     QT_TRANSLATE_NOOP("tarvel::ui::CopyAsMenu", "Decimal code points"),
     QT_TRANSLATE_NOOP("tarvel::ui::CopyAsMenu", "UTF-8 bytes"),
-    QT_TRANSLATE_NOOP("tarvel::ui::CopyAsMenu", "JavaScript, JSON, Java"),
-    QT_TRANSLATE_NOOP("tarvel::ui::CopyAsMenu", "JavaScript ES6, Rust, Swift"),
-    QT_TRANSLATE_NOOP("tarvel::ui::CopyAsMenu", "Python, C, C++"),
+    QT_TRANSLATE_NOOP("tarvel::ui::CopyAsMenu", "JSON"),
+    QT_TRANSLATE_NOOP("tarvel::ui::CopyAsMenu", "JavaScript"),
+    QT_TRANSLATE_NOOP("tarvel::ui::CopyAsMenu", "Java"),
+    QT_TRANSLATE_NOOP("tarvel::ui::CopyAsMenu", "C#"),
+    QT_TRANSLATE_NOOP("tarvel::ui::CopyAsMenu", "JavaScript (ES6)"),
+    QT_TRANSLATE_NOOP("tarvel::ui::CopyAsMenu", "Rust"),
+    QT_TRANSLATE_NOOP("tarvel::ui::CopyAsMenu", "Swift"),
+    QT_TRANSLATE_NOOP("tarvel::ui::CopyAsMenu", "C (C11)"),
+    QT_TRANSLATE_NOOP("tarvel::ui::CopyAsMenu", "C++"),
+    QT_TRANSLATE_NOOP("tarvel::ui::CopyAsMenu", "Python"),
     QT_TRANSLATE_NOOP("tarvel::ui::CopyAsMenu", "Perl"),
     QT_TRANSLATE_NOOP("tarvel::ui::CopyAsMenu", "CSS"),
-    QT_TRANSLATE_NOOP("tarvel::ui::CopyAsMenu", "HTML, XML"),
-    QT_TRANSLATE_NOOP("tarvel::ui::CopyAsMenu", "HTML, XML (decimal)"),
+    QT_TRANSLATE_NOOP("tarvel::ui::CopyAsMenu", "HTML"),
+    QT_TRANSLATE_NOOP("tarvel::ui::CopyAsMenu", "HTML (decimal)"),
+    QT_TRANSLATE_NOOP("tarvel::ui::CopyAsMenu", "XML"),
+    QT_TRANSLATE_NOOP("tarvel::ui::CopyAsMenu", "XML (decimal)"),
     QT_TRANSLATE_NOOP("tarvel::ui::CopyAsMenu", "URL (percent-encoding)"),
 };
 
@@ -44,7 +53,7 @@ std::u16string_view View(const QString& text) {
     return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
 }
 
-// "JavaScript, JSON, Java — \uD83D\uDEBA", with "&" doubled so that it is
+// "Java — \uD83D\uDEBA", with "&" doubled so that it is
 // shown, not taken for a mnemonic.
 QString EntryText(const Format& format) {
     const QString label = QCoreApplication::translate(kContext, std::string(format.label).c_str());

@@ -140,8 +140,8 @@ void ExpectRuns(std::span<const RunCase> cases) {
 const std::string kBadItem = "'xyz' は整数ではありません.";
 const std::string kHint = "Try 'tarvel-units --help' for more information.\n";
 const std::string kFormatNames =
-    "units, tarvel, utf16, u+, unicode, utf32, decimal, dec, utf8, js, json, java, csharp, es6, rust, swift, c, "
-    "python, cpp, perl, css, html, xml, html-dec, xml-dec, url, percent";
+    "units, tarvel, utf16, u+, unicode, utf32, decimal, dec, utf8, json, js, java, csharp, es6, rust, swift, c, "
+    "cpp, c++, python, perl, css, html, html-dec, xml, xml-dec, url, percent";
 
 TEST(TarvelUnits, CommandLines) {
     const RunCase cases[] = {
@@ -332,11 +332,24 @@ TEST(TarvelUnits, FormatsKeepTheRulesOfTheOtherOutputs) {
          0},
         {"an alias", {"--format", "tarvel", "#$1F6BA"}, "", "#$D83D#$DEBA\n", "", 0},
         {"an unpaired surrogate as its own value",
-         {"--format", "c", "#$1F6BA#65#$D800"},
+         {"--format", "python", "#$1F6BA#65#$D800"},
          "",
          "\\U0001F6BA\\u0041\\uD800\n",
          "",
          0},
+        {"C has no unpaired surrogate",
+         {"--format", "c", "#$1F6BA#65#$D800"},
+         "",
+         "\\U0001F6BAA\\uFFFD\n",
+         "tarvel-units: argument 1: 1 unpaired surrogate shown as U+FFFD\n",
+         3},
+        {"HTML has no C1 control, and says which",
+         {"--format", "html", "#$80#65", "#$D800#$85"},
+         "",
+         "&#xFFFD;&#x41;\n&#xFFFD;&#xFFFD;\n",
+         "tarvel-units: argument 1: 1 character that the format cannot carry shown as U+FFFD\n"
+         "tarvel-units: argument 2: 2 characters that the format cannot carry shown as U+FFFD\n",
+         3},
         {"utf8 writes U+FFFD, says so once per input and exits 3",
          {"--format", "utf8", "#$DFFF#$D800", "65"},
          "",
@@ -386,20 +399,29 @@ TEST(TarvelUnits, ListFormatsGivesEachNameItsAliasesAndU1F6BA) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out,
-              "units (tarvel)           #$D83D#$DEBA\n"
-              "utf16                    D83D DEBA\n"
-              "u+ (unicode)             U+1F6BA\n"
-              "utf32                    0001F6BA\n"
-              "decimal (dec)            128698\n"
-              "utf8                     F0 9F 9A BA\n"
-              "js (json, java, csharp)  \\uD83D\\uDEBA\n"
-              "es6 (rust, swift)        \\u{1F6BA}\n"
-              "c (python, cpp)          \\U0001F6BA\n"
-              "perl                     \\x{1F6BA}\n"
-              "css                      \\01F6BA\n"
-              "html (xml)               &#x1F6BA;\n"
-              "html-dec (xml-dec)       &#128698;\n"
-              "url (percent)            %F0%9F%9A%BA\n");
+              "units (tarvel)  #$D83D#$DEBA  Tarvel listing\n"
+              "utf16           D83D DEBA     UTF-16 code units\n"
+              "u+ (unicode)    U+1F6BA       Unicode code points (U+)\n"
+              "utf32           0001F6BA      UTF-32\n"
+              "decimal (dec)   128698        Decimal code points\n"
+              "utf8            F0 9F 9A BA   UTF-8 bytes\n"
+              "json            \\uD83D\\uDEBA  JSON\n"
+              "js              \\uD83D\\uDEBA  JavaScript\n"
+              "java            \\uD83D\\uDEBA  Java\n"
+              "csharp          \\uD83D\\uDEBA  C#\n"
+              "es6             \\u{1F6BA}     JavaScript (ES6)\n"
+              "rust            \\u{1F6BA}     Rust\n"
+              "swift           \\u{1F6BA}     Swift\n"
+              "c               \\U0001F6BA    C (C11)\n"
+              "cpp (c++)       \\U0001F6BA    C++\n"
+              "python          \\U0001F6BA    Python\n"
+              "perl            \\x{1F6BA}     Perl\n"
+              "css             \\01F6BA       CSS\n"
+              "html            &#x1F6BA;     HTML\n"
+              "html-dec        &#128698;     HTML (decimal)\n"
+              "xml             &#x1F6BA;     XML\n"
+              "xml-dec         &#128698;     XML (decimal)\n"
+              "url (percent)   %F0%9F%9A%BA  URL (percent-encoding)\n");
     // --help lists the same formats.
     const Result help = RunUnits({"--help"}, "");
     std::size_t at = 0;

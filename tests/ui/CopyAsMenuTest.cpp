@@ -76,13 +76,22 @@ TEST(CopyAsMenu, RightClickAndTheMenuKeyOfEdit2AndEdit3OfferEveryFormatBesideThe
                                  u"UTF-32 — 0001F6BA"_s,
                                  u"Decimal code points — 128698"_s,
                                  u"UTF-8 bytes — F0 9F 9A BA"_s,
-                                 u"JavaScript, JSON, Java — \\uD83D\\uDEBA"_s,
-                                 u"JavaScript ES6, Rust, Swift — \\u{1F6BA}"_s,
-                                 u"Python, C, C++ — \\U0001F6BA"_s,
+                                 u"JSON — \\uD83D\\uDEBA"_s,
+                                 u"JavaScript — \\uD83D\\uDEBA"_s,
+                                 u"Java — \\uD83D\\uDEBA"_s,
+                                 u"C# — \\uD83D\\uDEBA"_s,
+                                 u"JavaScript (ES6) — \\u{1F6BA}"_s,
+                                 u"Rust — \\u{1F6BA}"_s,
+                                 u"Swift — \\u{1F6BA}"_s,
+                                 u"C (C11) — \\U0001F6BA"_s,
+                                 u"C++ — \\U0001F6BA"_s,
+                                 u"Python — \\U0001F6BA"_s,
                                  u"Perl — \\x{1F6BA}"_s,
                                  u"CSS — \\01F6BA"_s,
-                                 u"HTML, XML — &&#x1F6BA;"_s,  // "&&" shows one "&"
-                                 u"HTML, XML (decimal) — &&#128698;"_s,
+                                 u"HTML — &&#x1F6BA;"_s,  // "&&" shows one "&"
+                                 u"HTML (decimal) — &&#128698;"_s,
+                                 u"XML — &&#x1F6BA;"_s,
+                                 u"XML (decimal) — &&#128698;"_s,
                                  u"URL (percent-encoding) — %F0%9F%9A%BA"_s,
                              }));
         }
