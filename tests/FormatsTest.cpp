@@ -15,6 +15,7 @@
 
 #include "TestText.h"
 #include "tarvel/Formats.h"
+#include "tarvel/Notations.h"
 #include "tarvel/Utf8.h"
 
 namespace tarvel {
@@ -294,6 +295,50 @@ TEST(Formats, AgreeWithAnEncoderOfTheirOwn) {
             std::size_t replaced = 0;
             ASSERT_EQ(RenderFormat(Named(format), text, &replaced), expected) << Hex(text);
             ASSERT_EQ(replaced, expectedReplaced) << Hex(text);
+        }
+    }
+}
+
+// `text` as a format must read back: what its language cannot write as
+// U+FFFD, and for the listing, which reads as Edit1 does, no U+0000.
+std::u16string ReadBackAs(const Format& format, std::u16string_view text) {
+    std::u16string out;
+    for (const char32_t c : CodePoints(text)) {
+        const bool surrogate = c >= 0xD800 && c < 0xE000;
+        if (c == 0 && format.reading == Reading::kListing) {
+            continue;
+        }
+        if ((surrogate && format.rule.item == FormatItem::kUtf8Byte) ||
+            (format.rule.unwritable != nullptr && format.rule.unwritable(c))) {
+            out += u'\uFFFD';
+        } else if (c > 0xFFFF) {
+            out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+            out += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            out += static_cast<char16_t>(c);
+        }
+    }
+    return out;
+}
+
+TEST(Formats, EveryFormatReadsBackAsTheSameText) {
+    std::vector<std::u16string> texts = Texts();
+    for (char16_t c = 0; c < 0xA0; ++c) {
+        texts.push_back(Units({c, '0', 'F', c, c, '?', '?', '='}));  // digits after escapes, trigraphs
+    }
+    texts.push_back(Units({0xDBFF, 0xDFFF, 0xFFFF, 0xFFFE, 0xFDD0, 0xD800, 0xDC00, 0xDC00, 0xD800}));
+    for (const Format& format : AllFormats()) {
+        SCOPED_TRACE(format.name);
+        for (const std::u16string& text : texts) {
+            const std::string written = RenderFormat(format, text);
+            ReadText read;
+            try {
+                ReadNotation(format.reading, written, read);
+            } catch (const Error& error) {
+                FAIL() << written << ": " << error.what();
+            }
+            ASSERT_EQ(Hex(read.text), Hex(ReadBackAs(format, text))) << written;
+            ASSERT_TRUE(read.breaks.empty()) << written;  // a text of UTF-16 holds no lone surrogates side by side
         }
     }
 }

@@ -49,6 +49,31 @@ struct FormatRule {
     bool (*unwritable)(char32_t c) = nullptr;
 };
 
+/// How a format's text is read back (tarvel/Notations.h): the language, or
+/// the plain notation, that reads it.
+enum class Reading : std::uint8_t {
+    kListing,  ///< the code point list of the window's Edit1
+    kUtf16,
+    kUPlus,
+    kUtf32,
+    kDecimal,
+    kUtf8,
+    kJson,
+    kJavaScript,  ///< js and es6
+    kJava,
+    kCSharp,
+    kRust,
+    kSwift,
+    kC,
+    kCpp,
+    kPython,
+    kPerl,
+    kCss,
+    kHtml,  ///< html and html-dec
+    kXml,   ///< xml and xml-dec
+    kUrl,
+};
+
 /// One notation: its name and aliases as tarvel-units takes them, the label
 /// that people know it by and that names the language it is for ("Java",
 /// "C (C11)", English), and its rule.
@@ -57,6 +82,7 @@ struct Format {
     std::span<const std::string_view> aliases{};
     std::string_view label{};
     FormatRule rule{};
+    Reading reading = Reading::kListing;
 };
 
 /// Every format, in the order in which they are offered; the first is the
@@ -74,7 +100,7 @@ class FormatWriter {
 public:
     explicit FormatWriter(const Format& format);
 
-    /// The room that Write of `units` units, or Finish (0 units), needs:
+    /// The room that Write of `units` units, or Finish or Break (0 units), needs:
     /// what it can write, and a few bytes more that it may overwrite.
     std::size_t MaxBytes(std::size_t units) const { return (units + 1) * maxPerUnit_ + kAffixCopy; }
     /// The most units that one Write can take into `bytes` of room, which
@@ -88,6 +114,10 @@ public:
     /// Writes what is held back (an unpaired high surrogate) and returns the
     /// end; the writer may then start on a new text.
     [[nodiscard]] char* Finish(char* out);
+    /// Writes what is held back as Finish does, within the same text: a low
+    /// surrogate at the start of the next piece stays unpaired. Needs the
+    /// room of Finish.
+    [[nodiscard]] char* Break(char* out);
 
     /// Characters written as U+FFFD since the writer was made: unpaired
     /// surrogates, and what else the format's language cannot write.

@@ -30,6 +30,7 @@
 
 #include <unicode/utf16.h>
 
+#include "FromOption.h"
 #include "MappedInput.h"
 #include "TarvelVersion.h"
 #include "tarvel/CharNames.h"
@@ -38,6 +39,7 @@
 #include "tarvel/Error.h"
 #include "tarvel/Formats.h"
 #include "tarvel/Messages.h"
+#include "tarvel/Notations.h"
 #include "tarvel/Utf8.h"
 
 namespace {
@@ -178,6 +180,9 @@ class Writer {
 public:
     virtual ~Writer() = default;
     virtual void Units(std::u16string_view units) = 0;
+    // The units after this don't pair with those before: two unpaired
+    // surrogates side by side, read from a notation of code points.
+    virtual void Break() = 0;
     // Ends the input's result; returns how many characters had to be
     // written as U+FFFD.
     virtual Replaced End() = 0;
@@ -196,6 +201,7 @@ public:
             out_.Commit(writer_.Write(part, out_.Reserve(writer_.MaxBytes(part.size()))));
         }
     }
+    void Break() override { out_.Commit(writer_.Break(out_.Reserve(writer_.MaxBytes(0)))); }
     Replaced End() override {
         out_.Commit(writer_.Finish(out_.Reserve(writer_.MaxBytes(0))));
         out_.EndLine();
@@ -213,17 +219,28 @@ private:
 class WholeText : public Writer {
 public:
     void Units(std::u16string_view units) override { text_ += units; }
+    void Break() override { breaks_.push_back(text_.size()); }
     Replaced End() final {
-        const std::size_t replaced = Write(text_);
+        std::size_t replaced = 0;
+        std::size_t from = 0;
+        for (const std::size_t at : breaks_) {
+            replaced += Write(std::u16string_view(text_).substr(from, at - from), false);
+            from = at;
+        }
+        replaced += Write(std::u16string_view(text_).substr(from), true);
         text_.clear();
+        breaks_.clear();
         return {replaced, replaced};
     }
 
 protected:
-    virtual std::size_t Write(std::u16string_view text) = 0;
+    // Writes a part of the input's text, in which every pair is one; `last`
+    // for the last part, which ends the result.
+    virtual std::size_t Write(std::u16string_view text, bool last) = 0;
 
 private:
     std::u16string text_;
+    std::vector<std::size_t> breaks_;
 };
 
 // --show: the text itself as UTF-8.
@@ -232,11 +249,13 @@ public:
     ShowLines(Output& out, const tarvel::Format&) : out_(out) {}
 
 private:
-    std::size_t Write(std::u16string_view text) override {
+    std::size_t Write(std::u16string_view text, bool last) override {
         std::size_t replaced = 0;
         const std::string bytes = tarvel::ToUtf8(text, &replaced);
         out_.Write(bytes);
-        out_.EndLine();
+        if (last) {
+            out_.EndLine();
+        }
         return replaced;
     }
     Output& out_;
@@ -249,10 +268,11 @@ public:
     NamesLines(Output& out, const tarvel::Format&) : out_(out) {}
 
 private:
-    std::size_t Write(std::u16string_view text) override {
-        if (std::exchange(named_, true)) {
+    std::size_t Write(std::u16string_view text, bool last) override {
+        if (!inside_ && std::exchange(named_, true)) {
             out_.EndLine();
         }
+        inside_ = !last;
         tarvel::ForEachCharacter(text, [this](std::u16string_view units, const tarvel::Character& character) {
             std::string line;
             for (std::size_t i = 0; i < units.size();) {
@@ -275,10 +295,11 @@ private:
     }
     Output& out_;
     bool named_ = false;
+    bool inside_ = false;  // between two parts of one input
 };
 
 // What each input is read as.
-enum class Input { kList, kText };
+enum class Input { kList, kText, kNotation };
 
 // The options that choose the input and the output. Each writer is made once
 // and lives as long as the program, so that no allocation is needed for it.
@@ -298,6 +319,10 @@ Writer& Make(Output& out, const tarvel::Format& format) {
 
 constexpr ModeOption kModeOptions[] = {
     {"--text", "", Input::kText, nullptr, "read UTF-8 text instead of code point lists"},
+    {"--from", "NAME", Input::kNotation, nullptr,
+     "read each input in the notation NAME: a format below, read as its\n"
+     "language reads it (\"\\uD83D\\uDE00\" in json, \"%F0%9F%98%80\" in url), or\n"
+     "auto, a mixed text in which every escape of any format is decoded"},
     {"--show", "", std::nullopt, Make<ShowLines>, "print the converted text itself as UTF-8"},
     {"--names", "", std::nullopt, Make<NamesLines>,
      "print one line per character: its code points and its name in\n"
@@ -336,20 +361,6 @@ void WriteFormatList(Output& out, std::string_view indent) {
         out.Write(tarvel::AllFormats()[i].label);
         out.EndLine();
     }
-}
-
-// "units, tarvel, utf16, ...": every name a format goes by.
-std::string FormatNames() {
-    std::string names;
-    for (const tarvel::Format& format : tarvel::AllFormats()) {
-        names += names.empty() ? "" : ", ";
-        names += format.name;
-        for (const std::string_view alias : format.aliases) {
-            names += ", ";
-            names += alias;
-        }
-    }
-    return names;
 }
 
 void WriteHelp(Output& out) {
@@ -411,6 +422,7 @@ constexpr char kHint[] = "Try 'tarvel-units --help' for more information.\n";
 // stream of lines allocates only when a line is longer than before.
 struct Scratch {
     std::u16string decoded;
+    tarvel::ReadText read;
     std::array<char16_t, 8192> block{};
 };
 
@@ -422,9 +434,39 @@ int Worse(int a, int b) {
     return a != kExitOk ? a : b;
 }
 
+int Finish(Writer& writer, const Where& where);
+
+// ConvertOne for --from: the input read in its notation, handed on in the
+// parts between its breaks.
+int ConvertFrom(Writer& writer, const FromNotation& from, Scratch& scratch, std::string_view input,
+                const Where& where) {
+    try {
+        ReadFrom(from, input, scratch.read);
+    } catch (const tarvel::EConvertError& error) {
+        Report(where, "%s", tarvel::ToUtf8(tarvel::PresentedMessage(error.message())).c_str());
+        return kExitInvalidInput;
+    } catch (const tarvel::ENotationError& error) {
+        Report(where, "%s", error.what());
+        return kExitInvalidInput;
+    }
+    const std::u16string_view text = scratch.read.text;
+    std::size_t from_ = 0;
+    for (const std::size_t at : scratch.read.breaks) {
+        writer.Units(text.substr(from_, at - from_));
+        writer.Break();
+        from_ = at;
+    }
+    writer.Units(text.substr(from_));
+    return Finish(writer, where);
+}
+
 // Converts one input and writes its result; returns the exit status it calls
 // for. An invalid input writes nothing.
-int ConvertOne(Writer& writer, Input kind, Scratch& scratch, std::string_view input, const Where& where) {
+int ConvertOne(Writer& writer, Input kind, const FromNotation& from, Scratch& scratch, std::string_view input,
+               const Where& where) {
+    if (kind == Input::kNotation) {
+        return ConvertFrom(writer, from, scratch, input, where);
+    }
     const bool ascii = tarvel::IsAscii(input);
     if (kind == Input::kText || !ascii) {
         if (const auto bad = tarvel::FromUtf8(input, scratch.decoded)) {
@@ -449,6 +491,11 @@ int ConvertOne(Writer& writer, Input kind, Scratch& scratch, std::string_view in
         Report(where, "%s", tarvel::ToUtf8(tarvel::PresentedMessage(error.message())).c_str());
         return kExitInvalidInput;
     }
+    return Finish(writer, where);
+}
+
+// Ends the result of an input; the exit status that what was written calls for.
+int Finish(Writer& writer, const Where& where) {
     if (const Replaced replaced = writer.End(); replaced.all == replaced.surrogates && replaced.all > 0) {
         Report(where, "%zu unpaired surrogate%s shown as U+FFFD", replaced.all, replaced.all == 1 ? "" : "s");
         return kExitLossy;
@@ -683,12 +730,12 @@ private:
     bool ended_ = false;
 };
 
-int ConvertStdin(Output& out, Writer& writer, Input kind, Scratch& scratch) {
+int ConvertStdin(Output& out, Writer& writer, Input kind, const FromNotation& from, Scratch& scratch) {
     LineReader reader(out);
     int status = kExitOk;
     std::size_t number = 0;
     while (const auto line = reader.Next()) {
-        status = Worse(status, ConvertOne(writer, kind, scratch, *line, {"line", ++number}));
+        status = Worse(status, ConvertOne(writer, kind, from, scratch, *line, {"line", ++number}));
     }
     return status;
 }
@@ -706,6 +753,8 @@ int ConvertStdin(Output& out, Writer& writer, Input kind, Scratch& scratch) {
 
 int Run(Output& out, int argc, char** argv) {
     Input input = Input::kList;
+    FromNotation from;
+    bool fromGiven = false;
     const ModeOption* output = nullptr;
     const tarvel::Format* format = &DefaultFormat();
     std::vector<std::string_view> operands;
@@ -741,7 +790,30 @@ int Run(Output& out, int argc, char** argv) {
             return UsageError("unrecognized option '%s'", argv[i]);
         }
         if (mode->input) {
+            if ((input == Input::kText && *mode->input == Input::kNotation) ||
+                (fromGiven && *mode->input == Input::kText)) {
+                return UsageError("--text and --from cannot be combined");
+            }
             input = *mode->input;
+            if (input == Input::kNotation) {
+                std::string_view value;
+                if (name.size() < arg.size()) {
+                    value = arg.substr(name.size() + 1);
+                } else if (i + 1 < argc) {
+                    value = argv[++i];
+                } else {
+                    return UsageError("option '%s' requires a notation name: auto, %s", argv[i], FormatNames().c_str());
+                }
+                const auto found = FindFromNotation(value);
+                if (!found) {
+                    return UsageError("unknown notation '%.*s'; the notations are: auto, %s",
+                                      static_cast<int>(value.size()), value.data(), FormatNames().c_str());
+                }
+                from = *found;
+                // The code point list is the default input, read the same.
+                input = from.IsListing() ? Input::kList : Input::kNotation;
+                fromGiven = true;
+            }
             continue;
         }
         if (output != nullptr) {
@@ -768,11 +840,11 @@ int Run(Output& out, int argc, char** argv) {
     Writer& writer = output != nullptr ? output->output(out, *format) : Make<FormatLines>(out, *format);
     static Scratch scratch;  // static: its block needs no stack or heap
     if (operands.empty()) {
-        return ConvertStdin(out, writer, input, scratch);
+        return ConvertStdin(out, writer, input, from, scratch);
     }
     int status = kExitOk;
     for (std::size_t i = 0; i < operands.size(); ++i) {
-        status = Worse(status, ConvertOne(writer, input, scratch, operands[i], {"argument", i + 1}));
+        status = Worse(status, ConvertOne(writer, input, from, scratch, operands[i], {"argument", i + 1}));
     }
     return status;
 }

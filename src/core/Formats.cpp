@@ -107,31 +107,44 @@ constexpr FormatRule kUcns{
 
 // In the order in which they are offered.
 constexpr std::array kFormats{
-    Format{"units", kUnitsAliases, "Tarvel listing", {.item = FormatItem::kUnit, .listing = true}},
-    Format{"utf16", {}, "UTF-16 code units", {.item = FormatItem::kUnit, .separator = " ", .minDigits = 4}},
+    Format{"units", kUnitsAliases, "Tarvel listing", {.item = FormatItem::kUnit, .listing = true}, Reading::kListing},
+    Format{"utf16",
+           {},
+           "UTF-16 code units",
+           {.item = FormatItem::kUnit, .separator = " ", .minDigits = 4},
+           Reading::kUtf16},
     Format{"u+",
            kUPlusAliases,
            "Unicode code points (U+)",
-           {.item = FormatItem::kCodePoint, .prefix = "U+", .separator = " ", .minDigits = 4}},
-    Format{"utf32", {}, "UTF-32", {.item = FormatItem::kCodePoint, .separator = " ", .minDigits = 8}},
+           {.item = FormatItem::kCodePoint, .prefix = "U+", .separator = " ", .minDigits = 4},
+           Reading::kUPlus},
+    Format{"utf32", {}, "UTF-32", {.item = FormatItem::kCodePoint, .separator = " ", .minDigits = 8}, Reading::kUtf32},
     Format{"decimal",
            kDecimalAliases,
            "Decimal code points",
-           {.item = FormatItem::kCodePoint, .separator = " ", .base = 10}},
-    Format{"utf8", {}, "UTF-8 bytes", {.item = FormatItem::kUtf8Byte, .separator = " ", .minDigits = 2}},
-    Format{"json", {}, "JSON", kUnitEscapes},
-    Format{"js", {}, "JavaScript", kUnitEscapes},
-    Format{"java", {}, "Java", {.item = FormatItem::kUnit, .prefix = "\\u", .minDigits = 4, .own = JavaOwn}},
-    Format{"csharp", {}, "C#", kUnitEscapes},
-    Format{"es6", {}, "JavaScript (ES6)", kBraceEscapes},
+           {.item = FormatItem::kCodePoint, .separator = " ", .base = 10},
+           Reading::kDecimal},
+    Format{
+        "utf8", {}, "UTF-8 bytes", {.item = FormatItem::kUtf8Byte, .separator = " ", .minDigits = 2}, Reading::kUtf8},
+    Format{"json", {}, "JSON", kUnitEscapes, Reading::kJson},
+    Format{"js", {}, "JavaScript", kUnitEscapes, Reading::kJavaScript},
+    Format{"java",
+           {},
+           "Java",
+           {.item = FormatItem::kUnit, .prefix = "\\u", .minDigits = 4, .own = JavaOwn},
+           Reading::kJava},
+    Format{"csharp", {}, "C#", kUnitEscapes, Reading::kCSharp},
+    Format{"es6", {}, "JavaScript (ES6)", kBraceEscapes, Reading::kJavaScript},
     Format{"rust",
            {},
            "Rust",
-           {.item = FormatItem::kCodePoint, .prefix = "\\u{", .suffix = "}", .unwritable = IsSurrogate}},
+           {.item = FormatItem::kCodePoint, .prefix = "\\u{", .suffix = "}", .unwritable = IsSurrogate},
+           Reading::kRust},
     Format{"swift",
            {},
            "Swift",
-           {.item = FormatItem::kCodePoint, .prefix = "\\u{", .suffix = "}", .unwritable = IsSurrogate}},
+           {.item = FormatItem::kCodePoint, .prefix = "\\u{", .suffix = "}", .unwritable = IsSurrogate},
+           Reading::kSwift},
     Format{"c",
            {},
            "C (C11)",
@@ -141,7 +154,8 @@ constexpr std::array kFormats{
             .widePrefix = "\\U",
             .wideDigits = 8,
             .own = COwn,
-            .unwritable = IsSurrogate}},
+            .unwritable = IsSurrogate},
+           Reading::kC},
     Format{"cpp",
            kCppAliases,
            "C++",
@@ -150,33 +164,40 @@ constexpr std::array kFormats{
             .minDigits = 4,
             .widePrefix = "\\U",
             .wideDigits = 8,
-            .unwritable = IsSurrogate}},
-    Format{"python", {}, "Python", kUcns},
-    Format{"perl", {}, "Perl", {.item = FormatItem::kCodePoint, .prefix = "\\x{", .suffix = "}"}},
+            .unwritable = IsSurrogate},
+           Reading::kCpp},
+    Format{"python", {}, "Python", kUcns, Reading::kPython},
+    Format{"perl", {}, "Perl", {.item = FormatItem::kCodePoint, .prefix = "\\x{", .suffix = "}"}, Reading::kPerl},
     Format{"css",
            {},
            "CSS",
-           {.item = FormatItem::kCodePoint, .prefix = "\\", .minDigits = 6, .unwritable = CssUnwritable}},
+           {.item = FormatItem::kCodePoint, .prefix = "\\", .minDigits = 6, .unwritable = CssUnwritable},
+           Reading::kCss},
     Format{"html",
            {},
            "HTML",
-           {.item = FormatItem::kCodePoint, .prefix = "&#x", .suffix = ";", .unwritable = HtmlUnwritable}},
+           {.item = FormatItem::kCodePoint, .prefix = "&#x", .suffix = ";", .unwritable = HtmlUnwritable},
+           Reading::kHtml},
     Format{"html-dec",
            {},
            "HTML (decimal)",
-           {.item = FormatItem::kCodePoint, .prefix = "&#", .suffix = ";", .base = 10, .unwritable = HtmlUnwritable}},
+           {.item = FormatItem::kCodePoint, .prefix = "&#", .suffix = ";", .base = 10, .unwritable = HtmlUnwritable},
+           Reading::kHtml},
     Format{"xml",
            {},
            "XML",
-           {.item = FormatItem::kCodePoint, .prefix = "&#x", .suffix = ";", .unwritable = XmlUnwritable}},
+           {.item = FormatItem::kCodePoint, .prefix = "&#x", .suffix = ";", .unwritable = XmlUnwritable},
+           Reading::kXml},
     Format{"xml-dec",
            {},
            "XML (decimal)",
-           {.item = FormatItem::kCodePoint, .prefix = "&#", .suffix = ";", .base = 10, .unwritable = XmlUnwritable}},
+           {.item = FormatItem::kCodePoint, .prefix = "&#", .suffix = ";", .base = 10, .unwritable = XmlUnwritable},
+           Reading::kXml},
     Format{"url",
            kUrlAliases,
            "URL (percent-encoding)",
-           {.item = FormatItem::kUtf8Byte, .prefix = "%", .minDigits = 2, .unreservedAsIs = true}},
+           {.item = FormatItem::kUtf8Byte, .prefix = "%", .minDigits = 2, .unreservedAsIs = true},
+           Reading::kUrl},
 };
 
 using detail::kHexDigits;
@@ -503,12 +524,17 @@ char* FormatWriter::Write(std::u16string_view units, char* out) {
     return out;
 }
 
-char* FormatWriter::Finish(char* out) {
+char* FormatWriter::Break(char* out) {
     if (held_ != 0) {
         const char32_t lead = std::exchange(held_, 0);
         out = rule_.item == FormatItem::kUtf8Byte ? Put<FormatItem::kUtf8Byte>(lead, skip_, out)
                                                   : Put<FormatItem::kCodePoint>(lead, skip_, out);
     }
+    return out;
+}
+
+char* FormatWriter::Finish(char* out) {
+    out = Break(out);
     skip_ = rule_.separator.size();
     return out;
 }

@@ -12,6 +12,8 @@ gives must be the input exactly, in the language's own string units (UTF-16
 units, code points or UTF-8 bytes), except for the characters the language
 has no way to write: those must be U+FFFD, and tarvel-units must say so for
 that input and exit with 3. Swift is left out: Debian has no compiler for it.
+
+"round-trip" reads every format back with tarvel-units --from instead.
 """
 
 import html.parser
@@ -101,7 +103,7 @@ def hostile_texts():
         "\ufffd", "\ufffe\uffff", "\ufdd0\ufdef", "\U0010FFFF", "\U0010FFFE", "\U000FFFFF", "\U00010000",
         "\U0001F600", "\U0001F1EF\U0001F1F5", "\U0001F468\u200d\U0001F469\u200d\U0001F467",
         "e\u0301", "\u00e9", "A1", "\u00e91", "\u00e9F", "\U0001F6BA0", "\U0001F6BAf", "\u00ff\u0100",
-        "".join(map(chr, range(0x20, 0x7F))), "".join(map(chr, range(0x01, 0x20))) + "\x7f",
+        "".join(map(chr, range(0x20, 0x7F))), "".join(map(chr, range(0x00, 0x20))) + "\x7f",
         "".join(map(chr, range(0x80, 0xA1))), "\\", "\"", "'", "\\\"", "*/ /* // -->", "\t",
     ]
     out = [units_of(t) for t in texts]
@@ -119,7 +121,7 @@ def random_texts(count, seed=21):
         for _ in range(rng.randint(0, 30)):
             kind = rng.randrange(7)
             if kind == 0:
-                text.append(rng.randrange(0x01, 0xA0))  # U+0000: in the table above
+                text.append(rng.randrange(0x00, 0xA0))
             elif kind == 1:
                 text.append(rng.randrange(0x20, 0x7F))
             elif kind == 2:
@@ -148,44 +150,31 @@ def all_texts():
 # Writing with tarvel-units.
 
 
+def run_lines(tarvel, args, lines, what):
+    """tarvel-units with one input per line; its output lines, and which inputs it reported lossy."""
+    stdin = "".join(line + "\n" for line in lines).encode("utf-8")
+    run = subprocess.run([tarvel, *args], input=stdin, capture_output=True, check=False)
+    out = run.stdout.decode("utf-8", "surrogateescape").split("\n")
+    if out[-1] != "" or len(out) != len(lines) + 1:
+        sys.exit(f"{what}: {len(out) - 1} lines for {len(lines)} inputs\n{run.stderr.decode()[:3000]}")
+    lossy = set()
+    for message in run.stderr.decode("utf-8").splitlines():
+        prefix = "tarvel-units: line "
+        if not message.startswith(prefix) or "shown as U+FFFD" not in message:
+            sys.exit(f"{what}: unexpected message: {message}")
+        lossy.add(int(message[len(prefix):].split(":")[0]) - 1)
+    if run.returncode != (3 if lossy else 0):
+        sys.exit(f"{what}: exit status {run.returncode} with {len(lossy)} inputs reported lossy")
+    return out[:-1], [i in lossy for i in range(len(lines))]
+
+
+def utf16_lines(texts):
+    return [" ".join("%04X" % u for u in t) for t in texts]
+
+
 def write_all(tarvel, fmt, texts):
     """Each text in `fmt` by tarvel-units, and for each whether it reported U+FFFD."""
-    # A code point list gives any unit but U+0000; a text with U+0000 goes in
-    # as UTF-8 text instead, which takes no line break or surrogate.
-    lists, plain = [], []
-    for i, t in enumerate(texts):
-        if 0 in t:
-            cps = code_points(t)
-            if any(is_surrogate(c) or c in (0x0A, 0x0D) for c in cps):
-                sys.exit(f"test table: text {i} cannot be given to tarvel-units")
-            plain.append(i)
-        else:
-            lists.append(i)
-    written, reported = [None] * len(texts), [False] * len(texts)
-    for indices, args, make in (
-            (lists, [], lambda t: "".join("#$%04X" % u for u in t)),
-            (plain, ["--text"], lambda t: "".join(map(chr, code_points(t)))),
-    ):
-        if not indices:
-            continue
-        stdin = "".join(make(texts[i]) + "\n" for i in indices).encode("utf-8")
-        run = subprocess.run([tarvel, *args, "--format", fmt], input=stdin, capture_output=True, check=False)
-        lines = run.stdout.decode("ascii").split("\n")
-        if lines[-1] != "" or len(lines) != len(indices) + 1:
-            sys.exit(f"{fmt}: {len(lines) - 1} lines for {len(indices)} inputs\n{run.stderr.decode()}")
-        for k, i in enumerate(indices):
-            written[i] = lines[k]
-        lossy = set()
-        for message in run.stderr.decode("utf-8").splitlines():
-            prefix = "tarvel-units: line "
-            if not message.startswith(prefix) or "shown as U+FFFD" not in message:
-                sys.exit(f"{fmt}: unexpected message: {message}")
-            lossy.add(int(message[len(prefix):].split(":")[0]) - 1)
-        if run.returncode != (3 if lossy else 0):
-            sys.exit(f"{fmt}: exit status {run.returncode} with {len(lossy)} inputs reported lossy")
-        for k in lossy:
-            reported[indices[k]] = True
-    return written, reported
+    return run_lines(tarvel, ["--from", "utf16", "--format", fmt], utf16_lines(texts), fmt)
 
 
 # Comparison.
@@ -503,18 +492,41 @@ def check_url(tarvel, texts, work, failures):
     failures.check("url", texts, written, reported, got, expect_utf8(texts))
 
 
+def check_round_trip(tarvel, texts, work, failures):
+    """Every format, read back by tarvel-units --from, is the text written,
+    but for what the format writes as U+FFFD (the list, read as the window's
+    Edit1 reads it, has no U+0000)."""
+    formats = run_tool("round trip", [tarvel, "--list-formats"], work)
+    unwritable = {"utf8": is_surrogate, "url": is_surrogate, "rust": is_surrogate, "swift": is_surrogate,
+                  "c": is_surrogate, "cpp": is_surrogate, "css": css_unwritable, "html": html_unwritable,
+                  "html-dec": html_unwritable, "xml": xml_unwritable, "xml-dec": xml_unwritable}
+    for line in formats:
+        fmt = line.split()[0]
+        written, reported = write_all(tarvel, fmt, texts)
+        read, lossy = run_lines(tarvel, ["--from", fmt, "--format", "utf16"], written, "--from " + fmt)
+        if any(lossy):
+            failures.fail("round trip " + fmt, "reading back reported U+FFFD")
+        expected = []
+        for t in texts:
+            cps, replaced_any = replaced(t, unwritable.get(fmt, lambda c: False))
+            if fmt == "units":
+                cps = [c for c in cps if c != 0]
+            expected.append((" ".join("%04X" % u for u in units_of("".join(map(chr, cps)))), replaced_any))
+        failures.check("round trip " + fmt, texts, written, reported, read, expected)
+
+
 LANGUAGES = {
     "python": check_python, "perl": check_perl, "js": check_js, "es6": check_es6, "json": check_json,
     "java": check_java, "csharp": check_csharp, "c": check_c, "cpp": check_cpp, "rust": check_rust,
     "html": check_html, "html-dec": check_html_dec, "xml": check_xml, "xml-dec": check_xml_dec, "css": check_css,
-    "url": check_url,
+    "url": check_url, "round-trip": check_round_trip,
 }
 
 
 def main():
     if len(sys.argv) < 2:
         sys.exit(__doc__)
-    tarvel = sys.argv[1]
+    tarvel = os.path.abspath(sys.argv[1])
     chosen = sys.argv[2:] or list(LANGUAGES)
     texts = all_texts()
     failures = Failures()
