@@ -320,9 +320,9 @@ Writer& Make(Output& out, const tarvel::Format& format) {
 constexpr ModeOption kModeOptions[] = {
     {"--text", "", Input::kText, nullptr, "read UTF-8 text instead of code point lists"},
     {"--from", "NAME", Input::kNotation, nullptr,
-     "read each input in the notation NAME: a format below, read as its\n"
-     "language reads it (\"\\uD83D\\uDE00\" in json, \"%F0%9F%98%80\" in url), or\n"
-     "auto, a mixed text in which every escape of any format is decoded"},
+     "read each input in the notation NAME: a format below, read as\n"
+     "its language reads it (\"\\uD83D\\uDE00\" in json, \"%F0%9F%98%80\"\n"
+     "in url), or auto: mixed text, each escape of any format decoded"},
     {"--show", "", std::nullopt, Make<ShowLines>, "print the converted text itself as UTF-8"},
     {"--names", "", std::nullopt, Make<NamesLines>,
      "print one line per character: its code points and its name in\n"
@@ -365,7 +365,8 @@ void WriteFormatList(Output& out, std::string_view indent) {
 
 void WriteHelp(Output& out) {
     out.Write(
-        "Usage: tarvel-units [--text] [--show | --names | --format NAME] [INPUT...]\n"
+        "Usage: tarvel-units [--text | --from NAME] [--show | --names | --format NAME]\n"
+        "                    [INPUT...]\n"
         "Print the UTF-16 code units of each code point list (\"#$1F6BA#128683\"),\n"
         "one line per list, in the same notation: \"#$D83D#$DEBA\".\n"
         "Without operands, read one input per line from standard input.\n"
@@ -390,11 +391,12 @@ void WriteHelp(Output& out) {
         out.EndLine();
     }
     out.Write(
-        "  --list-formats  list the formats, their aliases and U+1F6BA in each\n"
+        "  --list-formats  list the formats, their aliases, U+1F6BA in each and the\n"
+        "                  language each is for\n"
         "  -h, --help      display this help and exit\n"
         "  -V, --version   output version information and exit\n"
         "\n"
-        "Formats, with their aliases, and U+1F6BA in each:\n");
+        "Formats, with their aliases, U+1F6BA in each and the language each is for:\n");
     WriteFormatList(out, "  ");
     out.Write(
         "\n"
@@ -407,6 +409,17 @@ void WriteHelp(Output& out) {
         "FF and CR (U+0080 to U+009F included), surrogates and noncharacters; in xml\n"
         "and xml-dec U+0000, the C0 controls but tab, LF and CR, surrogates, U+FFFE\n"
         "and U+FFFF. The other formats write an unpaired surrogate as its own value.\n"
+        "\n"
+        "--from reads each input as the format's language reads a string literal:\n"
+        "its escapes decoded, any other character as it is. JSON, JavaScript, Java\n"
+        "and C# pair \\uD83D\\uDE00 into U+1F600; Python, Perl, u+, utf32 and decimal\n"
+        "hold code points, so there they stay two unpaired surrogates. --from auto\n"
+        "decodes \\uXXXX, \\u{...}, \\UXXXXXXXX, \\x{...}, \\N{...}, \\xHH and \\ooo (as\n"
+        "UTF-8 where they form it), CSS's \\HHHHHH, &#x...; &#...; and HTML's named\n"
+        "references, runs of %HH that are UTF-8, U+XXXX, #$XXXX and \\n \\t \\\" \\\\ and\n"
+        "the like, pairing them, and keeps any other text, an incomplete escape too.\n"
+        "An escape that the notation does not allow, one above U+10FFFF, or bytes\n"
+        "that are not UTF-8 make the input invalid, reported with the byte offset.\n"
         "--names goes by character (\"U+1F1EF U+1F1F5 flag: Japan\"), and stays in\n"
         "English whatever the locale.\n"
         "\n"
