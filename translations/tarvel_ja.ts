@@ -133,6 +133,10 @@
         <source>Copy as</source>
         <translation>形式を指定してコピー</translation>
     </message>
+    <message>
+        <source>Paste decoded</source>
+        <translation>デコードして貼り付け</translation>
+    </message>
 </context>
 <context>
     <name>tarvel::ui::TForm1</name>

@@ -10,6 +10,8 @@
 #include <string_view>
 
 #include "tarvel/Formats.h"
+#include "tarvel/Notations.h"
+#include "tarvel/Utf8.h"
 
 namespace tarvel::ui {
 
@@ -77,6 +79,23 @@ QMenu* CreateCopyAsMenu(QLineEdit* source, QWidget* parent) {
     return menu;
 }
 
+// "Paste decoded": the clipboard's text read as a mixed text of escapes of
+// any notation, put in at the cursor as a paste would, so that the field
+// tells its listeners of the edit. Disabled when the clipboard holds no text.
+QAction* CreatePasteDecoded(QLineEdit* field, QWidget* parent) {
+    auto* entry = new QAction(QCoreApplication::translate("tarvel::ui::CopyAsMenu", "Paste decoded"), parent);
+    entry->setObjectName(QStringLiteral("PasteDecoded"));
+    entry->setEnabled(!field->isReadOnly() && !QGuiApplication::clipboard()->text().isEmpty());
+    QObject::connect(entry, &QAction::triggered, field, [field] {
+        // The clipboard as it is now, which is what a paste takes. Its
+        // UTF-8 is always valid, so the reading cannot fail.
+        ReadText read;
+        ReadMixed(ToUtf8(View(QGuiApplication::clipboard()->text())), read);
+        field->insert(QString::fromStdU16String(read.text));
+    });
+    return entry;
+}
+
 // The standard menu's Copy entry: named "edit-copy" by newer Qt, found by
 // its text ("&Copy", then a tab and the shortcut) in Qt 6.4. Qt's own text,
 // in Qt's translation, so not given to lupdate as a text of ours.
@@ -96,7 +115,11 @@ QMenu* CreateContextMenuWithCopyAs(QLineEdit* field, QLineEdit* source) {
     const QList<QAction*> actions = menu->actions();
     const auto copy = std::find_if(actions.begin(), actions.end(), IsCopyEntry);
     const auto after = copy == actions.end() ? actions.end() : std::next(copy);
-    menu->insertMenu(after == actions.end() ? nullptr : *after, copyAs);
+    QAction* const before = after == actions.end() ? nullptr : *after;
+    menu->insertMenu(before, copyAs);
+    if (field == source) {
+        menu->insertAction(before, CreatePasteDecoded(field, menu));
+    }
     return menu;
 }
 
