@@ -24,18 +24,19 @@ std::u16string Message(std::size_t offset, const std::string& fault) {
     return {text.begin(), text.end()};  // ASCII
 }
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
+// Each byte's hexadecimal value, or -1.
+constexpr auto kHexValues = [] {
+    std::array<std::int8_t, 256> values{};
+    for (int b = 0; b < 256; ++b) {
+        values[static_cast<std::size_t>(b)] = static_cast<std::int8_t>(b >= '0' && b <= '9'   ? b - '0'
+                                                                       : b >= 'A' && b <= 'F' ? b - 'A' + 10
+                                                                       : b >= 'a' && b <= 'f' ? b - 'a' + 10
+                                                                                              : -1);
     }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    return -1;
-}
+    return values;
+}();
+
+int HexValue(char c) { return kHexValues[static_cast<unsigned char>(c)]; }
 
 bool IsOctal(char c) { return c >= '0' && c <= '7'; }
 
@@ -63,8 +64,11 @@ public:
         : in_(in), text_(out.text), breaks_(out.breaks), codePoints_(codePoints) {
         text_.clear();
         breaks_.clear();
-        text_.reserve(in.size());
+        put_ = limit_ = text_.data();
     }
+
+    // The units put so far.
+    std::size_t Used() const { return static_cast<std::size_t>(put_ - text_.data()); }
 
     // Offsets into a text that was rewritten before it was read (C's
     // trigraphs): each byte's offset in the original.
@@ -105,21 +109,21 @@ public:
 
     void Unit(char16_t u, std::size_t at) {
         Settled(at);
-        text_.push_back(u);
+        Push(u);
     }
 
     // A code point; an unpaired surrogate stands for itself.
     void CodePoint(char32_t c, std::size_t at) {
         Settled(at);
         if (c > 0xFFFF) {
-            text_.push_back(U16_LEAD(c));
-            text_.push_back(U16_TRAIL(c));
+            Push(U16_LEAD(c));
+            Push(U16_TRAIL(c));
             return;
         }
-        if (codePoints_ && U16_IS_TRAIL(c) && !text_.empty() && U16_IS_LEAD(text_.back())) {
-            breaks_.push_back(text_.size());
+        if (codePoints_ && U16_IS_TRAIL(c) && Used() > 0 && U16_IS_LEAD(put_[-1])) {
+            breaks_.push_back(Used());
         }
-        text_.push_back(static_cast<char16_t>(c));
+        Push(static_cast<char16_t>(c));
     }
 
     // A code point's UTF-8 bytes into the byte stream (C's universal
@@ -135,7 +139,7 @@ public:
     void Byte(unsigned char b, std::size_t at) {
         if (need_ == 0) {
             if (b < 0x80) {
-                text_.push_back(b);
+                Push(b);
                 return;
             }
             pendingAt_ = at;
@@ -167,12 +171,39 @@ public:
         pending_ = (pending_ << 6) | (b & 0x3F);
         if (--need_ == 0) {
             if (pending_ > 0xFFFF) {
-                text_.push_back(U16_LEAD(pending_));
-                text_.push_back(U16_TRAIL(pending_));
+                Push(U16_LEAD(pending_));
+                Push(U16_TRAIL(pending_));
             } else {
-                text_.push_back(static_cast<char16_t>(pending_));
+                Push(static_cast<char16_t>(pending_));
             }
         }
+    }
+
+    // Reads the \uHHHH escapes that follow one another from `i` on, each
+    // as a UTF-16 unit, and returns the end of the last; `i` itself when
+    // there is none. The loop of JSON and JavaScript, where texts of escapes
+    // spend their time.
+    std::size_t UnitEscapes(std::size_t i) {
+        if (need_ != 0) {
+            return i;
+        }
+        const char* const p = in_.data();
+        const std::size_t n = in_.size();
+        while (i + 6 <= n && p[i] == '\\' && p[i + 1] == 'u') {
+            const std::int32_t a = kHexValues[static_cast<unsigned char>(p[i + 2])];
+            const std::int32_t b = kHexValues[static_cast<unsigned char>(p[i + 3])];
+            const std::int32_t c = kHexValues[static_cast<unsigned char>(p[i + 4])];
+            const std::int32_t d = kHexValues[static_cast<unsigned char>(p[i + 5])];
+            if ((a | b | c | d) < 0) {
+                break;
+            }
+            if (put_ == limit_) [[unlikely]] {
+                Grow((n - i) / 6);
+            }
+            *put_++ = static_cast<char16_t>((a << 12) | (b << 8) | (c << 4) | d);
+            i += 6;
+        }
+        return i;
     }
 
     // The bytes [from, to) of the input as text.
@@ -182,10 +213,30 @@ public:
         }
     }
 
-    // The end: no UTF-8 sequence may be left incomplete.
-    void End() { Settled(in_.size()); }
+    // The end: no UTF-8 sequence may be left incomplete; the text gets its
+    // size.
+    void End() {
+        Settled(in_.size());
+        text_.resize(Used());
+    }
 
 private:
+    // The text is grown ahead of what is put into it, and cut to size at
+    // the end: a push is then a store, without a check of the capacity.
+    [[gnu::always_inline]] void Push(char16_t u) {
+        if (put_ == limit_) [[unlikely]] {
+            Grow(1);
+        }
+        *put_++ = u;
+    }
+    // Room for `units` more.
+    [[gnu::noinline]] void Grow(std::size_t units) {
+        const std::size_t used = Used();
+        text_.resize(std::max({2 * text_.size(), used + units, std::size_t{4096}}));
+        put_ = text_.data() + used;
+        limit_ = text_.data() + text_.size();
+    }
+
     void Settled(std::size_t) const {
         if (need_ != 0) {
             Fail(pendingAt_, "invalid UTF-8");
@@ -194,6 +245,8 @@ private:
 
     std::string_view in_;
     std::u16string& text_;
+    char16_t* put_;    // where the next unit goes
+    char16_t* limit_;  // the end of text_
     std::vector<std::size_t>& breaks_;
     bool codePoints_;
     const std::vector<std::size_t>* origins_ = nullptr;
@@ -209,15 +262,18 @@ std::optional<char32_t> FixedHex(std::string_view in, std::size_t i, int digits)
     if (in.size() < i + static_cast<std::size_t>(digits)) {
         return std::nullopt;
     }
-    char32_t value = 0;
+    // The digits OR-ed together: any -1 among them makes the result negative.
+    std::int32_t value = 0;
+    std::int32_t bad = 0;
     for (int k = 0; k < digits; ++k) {
         const int v = HexValue(in[i + static_cast<std::size_t>(k)]);
-        if (v < 0) {
-            return std::nullopt;
-        }
-        value = (value << 4) | static_cast<char32_t>(v);
+        bad |= v;
+        value = (value << 4) | (v & 0xF);
     }
-    return value;
+    if (bad < 0) {
+        return std::nullopt;
+    }
+    return static_cast<char32_t>(value);
 }
 
 // Hexadecimal digits from `i` on, at most `most` of them (underscores
@@ -495,12 +551,35 @@ void ReadBackslashes(Reader& r, const Backslash& lang) {
         if (next == in.size()) {
             break;
         }
+        if (lang.model == Model::kUnits && lang.fourDigitU) {
+            i = r.UnitEscapes(next);
+            if (i != next) {
+                continue;
+            }
+        }
         const std::size_t at = next;  // the backslash
         i = at + 1;
         if (i == in.size()) {
             r.Fail(at, "backslash at the end");
         }
         const char e = in[i];
+        if (e == 'u' && lang.fourDigitU) {
+            // The common case first: \uHHHH.
+            if (const auto value = FixedHex(in, i + 1, 4)) {
+                const char32_t c = *value;
+                if (lang.model == Model::kUnits) {
+                    r.Unit(static_cast<char16_t>(c), at);
+                } else {
+                    if (lang.cNames && c < 0xA0 && c != '$' && c != '@' && c != '`') {
+                        r.Fail(at, "universal character name of " + CodePointName(c) +
+                                       ", which C allows only from U+00A0 on and for $, @ and `");
+                    }
+                    PutValue(r, lang, c, at);
+                }
+                i += 5;
+                continue;
+            }
+        }
         if (const char* single = Single(lang.singles, e)) {
             // A single-letter escape; "\0" in C# and Rust, "\?" in C.
             r.CodePoint(static_cast<unsigned char>(*single), at);
@@ -697,7 +776,7 @@ void ReadJava(std::string_view in, ReadText& out) {
             character = i;
         }
         pass.Byte(static_cast<unsigned char>(in[i]), i);
-        origins.resize(first.text.size(), character);
+        origins.resize(pass.Used(), character);
         ++i;
     }
     pass.End();
@@ -1243,7 +1322,8 @@ void ReadMixed(std::string_view input, ReadText& out) {
         const char c = input[i];
         std::size_t end = 0;
         if (c == '\\') {
-            end = MixedBackslash(r, i);
+            end = r.UnitEscapes(i);
+            end = end != i ? end : MixedBackslash(r, i);
         } else if (c == '&') {
             end = MixedAmpersand(r, i);
         } else if (c == '%') {
