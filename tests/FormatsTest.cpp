@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "ReadBack.h"
 #include "TestText.h"
 #include "tarvel/Formats.h"
 #include "tarvel/Notations.h"
@@ -297,28 +298,6 @@ TEST(Formats, AgreeWithAnEncoderOfTheirOwn) {
             ASSERT_EQ(replaced, expectedReplaced) << Hex(text);
         }
     }
-}
-
-// `text` as a format must read back: what its language cannot write as
-// U+FFFD, and for the listing, which reads as Edit1 does, no U+0000.
-std::u16string ReadBackAs(const Format& format, std::u16string_view text) {
-    std::u16string out;
-    for (const char32_t c : CodePoints(text)) {
-        const bool surrogate = c >= 0xD800 && c < 0xE000;
-        if (c == 0 && format.reading == Reading::kListing) {
-            continue;
-        }
-        if ((surrogate && format.rule.item == FormatItem::kUtf8Byte) ||
-            (format.rule.unwritable != nullptr && format.rule.unwritable(c))) {
-            out += u'\uFFFD';
-        } else if (c > 0xFFFF) {
-            out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
-            out += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
-        } else {
-            out += static_cast<char16_t>(c);
-        }
-    }
-    return out;
 }
 
 TEST(Formats, EveryFormatReadsBackAsTheSameText) {
