@@ -55,7 +55,10 @@ TEST(Notations, EachLanguageReadsItsEscapes) {
         // UTF-8 languages.
         {"rust", R"(\u{1F600}\u{1F_600}\x41\0\n\'\")", u"\U0001F600\U0001F600A" + Units({0}) + u"\n'\"", {}},
         {"swift", R"(\u{1F600}\u{00000041}\0\t)", u"\U0001F600A" + Units({0, 9}), {}},
-        {"c", R"(\U0001F600A\?\"\\\302\200\xC3\xA9\u0024\101??=??/n)", u"\U0001F600A?\"\\\u0080\u00E9$A#\n", {}},
+        {"c",
+         R"(\U0001F600A\?\"\\\302\200\xC3\xA9\u0024\101??=??/n\x0000000041)",
+         u"\U0001F600A?\"\\\u0080\u00E9$A#\nA",
+         {}},
         {"cpp", R"(\u0041\U0001F600\0??=)", u"A\U0001F600" + Units({0}) + u"?\?=", {}},
         // Web languages.
         {"css",
@@ -107,6 +110,8 @@ TEST(Notations, MalformedInputNamesItsOffsetAndFault) {
         {"perl", R"(\Uabc)", 0, "case modifier \\U, which changes the letters after it"},
         {"rust", R"(\u{D800})", 0, "escape of the surrogate U+D800, which Rust strings cannot hold"},
         {"rust", R"(\x80)", 0, "\\x escape above \\x7F, which Rust strings write as \\u{}"},
+        {"rust", R"(\u{1234567})", 0, "\\u{ without one to 6 hexadecimal digits and \"}\""},
+        {"js", R"(\u{})", 0, "\\u{ without hexadecimal digits and \"}\""},
         {"swift", R"(\u{DFFF})", 0, "escape of the surrogate U+DFFF, which Swift strings cannot hold"},
         {"c", R"(\u0041)", 0,
          "universal character name of U+0041, which C allows only from U+00A0 on and for $, @ and `"},

@@ -420,6 +420,7 @@ void WriteHelp(Output& out) {
         "the like, pairing them, and keeps any other text, an incomplete escape too.\n"
         "An escape that the notation does not allow, one above U+10FFFF, or bytes\n"
         "that are not UTF-8 make the input invalid, reported with the byte offset.\n"
+        "\n"
         "--names goes by character (\"U+1F1EF U+1F1F5 flag: Japan\"), and stays in\n"
         "English whatever the locale.\n"
         "\n"
@@ -463,13 +464,13 @@ int ConvertFrom(Writer& writer, const FromNotation& from, Scratch& scratch, std:
         return kExitInvalidInput;
     }
     const std::u16string_view text = scratch.read.text;
-    std::size_t from_ = 0;
+    std::size_t start = 0;
     for (const std::size_t at : scratch.read.breaks) {
-        writer.Units(text.substr(from_, at - from_));
+        writer.Units(text.substr(start, at - start));
         writer.Break();
-        from_ = at;
+        start = at;
     }
-    writer.Units(text.substr(from_));
+    writer.Units(text.substr(start));
     return Finish(writer, where);
 }
 
@@ -764,6 +765,19 @@ int ConvertStdin(Output& out, Writer& writer, Input kind, const FromNotation& fr
     return kExitUsage;
 }
 
+// The argument of the option `arg` (called `name`): after its "=", or the
+// next word, which `i` then steps over; nothing when there is none.
+std::optional<std::string_view> OptionValue(std::string_view arg, std::string_view name, int& i, int argc,
+                                            char** argv) {
+    if (name.size() < arg.size()) {
+        return arg.substr(name.size() + 1);
+    }
+    if (i + 1 < argc) {
+        return argv[++i];
+    }
+    return std::nullopt;
+}
+
 int Run(Output& out, int argc, char** argv) {
     Input input = Input::kList;
     FromNotation from;
@@ -809,18 +823,14 @@ int Run(Output& out, int argc, char** argv) {
             }
             input = *mode->input;
             if (input == Input::kNotation) {
-                std::string_view value;
-                if (name.size() < arg.size()) {
-                    value = arg.substr(name.size() + 1);
-                } else if (i + 1 < argc) {
-                    value = argv[++i];
-                } else {
+                const auto value = OptionValue(arg, name, i, argc, argv);
+                if (!value) {
                     return UsageError("option '%s' requires a notation name: auto, %s", argv[i], FormatNames().c_str());
                 }
-                const auto found = FindFromNotation(value);
+                const auto found = FindFromNotation(*value);
                 if (!found) {
                     return UsageError("unknown notation '%.*s'; the notations are: auto, %s",
-                                      static_cast<int>(value.size()), value.data(), FormatNames().c_str());
+                                      static_cast<int>(value->size()), value->data(), FormatNames().c_str());
                 }
                 from = *found;
                 // The code point list is the default input, read the same.
@@ -835,18 +845,14 @@ int Run(Output& out, int argc, char** argv) {
         }
         output = mode;
         if (!mode->argument.empty()) {
-            std::string_view value;
-            if (name.size() < arg.size()) {
-                value = arg.substr(name.size() + 1);
-            } else if (i + 1 < argc) {
-                value = argv[++i];
-            } else {
+            const auto value = OptionValue(arg, name, i, argc, argv);
+            if (!value) {
                 return UsageError("option '%s' requires a format name: %s", argv[i], FormatNames().c_str());
             }
-            format = tarvel::FindFormat(value);
+            format = tarvel::FindFormat(*value);
             if (format == nullptr) {
-                return UsageError("unknown format '%.*s'; the formats are: %s", static_cast<int>(value.size()),
-                                  value.data(), FormatNames().c_str());
+                return UsageError("unknown format '%.*s'; the formats are: %s", static_cast<int>(value->size()),
+                                  value->data(), FormatNames().c_str());
             }
         }
     }

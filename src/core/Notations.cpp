@@ -589,8 +589,9 @@ void ReadBackslashes(Reader& r, const Backslash& lang) {
         if (e == 'u' && lang.braceDigits > 0 && r.at(i + 1) == '{') {
             const Digits d = HexRun(in, i + 2, lang.braceDigits + 1, lang.underscores);
             if (d.count == 0 || d.count > lang.braceDigits || r.at(d.end) != '}') {
-                r.Fail(at, "\\u{ without " + std::string(d.count > lang.braceDigits ? "at most " : "") +
-                               (lang.braceDigits < 100 ? std::to_string(lang.braceDigits) + " " : std::string()) +
+                r.Fail(at, "\\u{ without " +
+                               (lang.braceDigits < 100 ? "one to " + std::to_string(lang.braceDigits) + " "
+                                                       : std::string()) +
                                "hexadecimal digits and \"}\"");
             }
             PutValue(r, lang, d.value, at, lang.model == Model::kUnits && d.value <= 0xFFFF);
@@ -633,7 +634,7 @@ void ReadBackslashes(Reader& r, const Backslash& lang) {
                 }
                 continue;
             }
-            const int most = lang.hex == HexEscape::kAny ? 9 : lang.hex == HexEscape::kUpToFour ? 4 : 2;
+            const int most = lang.hex == HexEscape::kAny ? 1 << 20 : lang.hex == HexEscape::kUpToFour ? 4 : 2;
             const Digits d = HexRun(in, i + 1, most);
             if ((lang.hex == HexEscape::kTwo || lang.hex == HexEscape::kTwoAscii) ? d.count != 2 : d.count == 0) {
                 r.Fail(at, lang.hex == HexEscape::kTwo || lang.hex == HexEscape::kTwoAscii
