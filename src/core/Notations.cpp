@@ -26,12 +26,12 @@ std::u16string Message(std::size_t offset, const std::string& fault) {
 
 // Each byte's hexadecimal value, or -1.
 constexpr auto kHexValues = [] {
-    std::array<std::int8_t, 256> values{};
+    std::array<std::int16_t, 256> values{};
     for (int b = 0; b < 256; ++b) {
-        values[static_cast<std::size_t>(b)] = static_cast<std::int8_t>(b >= '0' && b <= '9'   ? b - '0'
-                                                                       : b >= 'A' && b <= 'F' ? b - 'A' + 10
-                                                                       : b >= 'a' && b <= 'f' ? b - 'a' + 10
-                                                                                              : -1);
+        values[static_cast<std::size_t>(b)] = static_cast<std::int16_t>(b >= '0' && b <= '9'   ? b - '0'
+                                                                        : b >= 'A' && b <= 'F' ? b - 'A' + 10
+                                                                        : b >= 'a' && b <= 'f' ? b - 'a' + 10
+                                                                                               : -1);
     }
     return values;
 }();
