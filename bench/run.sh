@@ -21,6 +21,7 @@ work=$tarvel_work
 bench/core_vs_python.py "$build" >"$work/core.txt"
 taskset -c 0 bench/units_vs_python.py "$build/src/tarvel-units" "$runs" >"$work/units.txt"
 taskset -c 0 bench/formats_vs_listing.py "$build/src/tarvel-units" "$runs" >"$work/formats.txt"
+taskset -c 0 bench/from_vs_format.py "$build/src/tarvel-units" "$runs" >"$work/from.txt"
 taskset -c 0 bench/names_vs_python.py "$build/src/tarvel-units" 5 >"$work/names.txt"
 
 # -- Button1 against a bare QLineEdit, offscreen
@@ -191,6 +192,19 @@ NOTES
     echo "listing became vectorised (2026-12-22) \`--format utf8\` is at the edge of it, 1.5× to 1.6× from"
     echo "run to run, although it takes about half the time it took before (0.54× the build at commit"
     echo "b046c27, in the same rounds): its bytes are still written one item at a time."
+    echo
+    echo "## tarvel-units --from against the writing of the same text (whole runs, one core)"
+    echo
+    echo '```'
+    cat "$work/from.txt"
+    echo '```'
+    echo
+    echo "Goals: \`--from js\` and \`--from url\` at most 2× the time of \`--format js\` and \`--format url\`"
+    echo "writing the same text (read from UTF-8 with \`--text\`); \`--from js\`, the whole process, no slower"
+    echo "than Python's C-coded \`json.loads\` on the same escapes within its process; \`--from auto\` at"
+    echo "most 3× \`--from js\`; memory bounded by the line, as for every input. Runs of \\uHHHH escapes"
+    echo "are read by a loop of their own, four table lookups an escape, into a text grown ahead of"
+    echo "what is put into it (src/core/Notations.cpp)."
     echo
     echo "## tarvel-units --names against a Python script (whole runs, one core)"
     echo

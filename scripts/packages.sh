@@ -17,7 +17,8 @@ TARVEL_TEST_PACKAGES=(googletest libgtest-dev libgmock-dev libbenchmark-dev clan
                       xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick adwaita-qt6 fonts-dejavu-core fonts-dejavu-extra fonts-noto-core
                       openbox xfwm4 mutter weston dbus-daemon at-spi2-core python3-pyatspi
                       desktop-file-utils appstream strace lintian python3 time unicode-data unicode-cldr-core
-                      qt6-base-private-dev)
+                      qt6-base-private-dev
+                      nodejs default-jdk-headless rustc mono-mcs mono-runtime python3-tinycss2)
 
 tarvel_die() {
     echo "tarvel: $*" >&2

@@ -37,13 +37,18 @@ cmake --build --preset asan -j "$jobs" || tarvel_die "the asan build failed"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --preset asan -j "$jobs" || tarvel_die "tests failed under the sanitizers"
 
-echo "== fuzz for ${fuzz_seconds}s (clang, libFuzzer, ASan + UBSan)"
+echo "== fuzz each fuzzer for ${fuzz_seconds}s (clang, libFuzzer, ASan + UBSan)"
 cmake --preset fuzz >/dev/null || tarvel_die "configuring the fuzz preset failed"
 cmake --build --preset fuzz -j "$jobs" || tarvel_die "the fuzz build failed"
 build/fuzz/fuzz/tarvel_fuzz_codepoints -max_total_time="$fuzz_seconds" -max_len=4096 -print_final_stats=1 \
     -artifact_prefix="$work/" "$work" fuzz/corpus 2>"$work/fuzz.log" \
     || { tail -40 "$work/fuzz.log" >&2; tarvel_die "the fuzzer found a fault"; }
 grep -E '^stat::number_of_executed_units' "$work/fuzz.log" || true
+mkdir "$work/notations-corpus"
+build/fuzz/fuzz/tarvel_fuzz_notations -max_total_time="$fuzz_seconds" -max_len=4096 -print_final_stats=1 \
+    -artifact_prefix="$work/notations-" "$work/notations-corpus" fuzz/corpus-notations 2>"$work/fuzz-notations.log" \
+    || { tail -40 "$work/fuzz-notations.log" >&2; tarvel_die "the notations fuzzer found a fault"; }
+grep -E '^stat::number_of_executed_units' "$work/fuzz-notations.log" || true
 
 echo "== benchmark smoke run (release build; checks the results, measures nothing)"
 cmake --preset bench >/dev/null || tarvel_die "configuring the bench preset failed"

@@ -13,8 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "ReadBack.h"
 #include "TestText.h"
 #include "tarvel/Formats.h"
+#include "tarvel/Notations.h"
 #include "tarvel/Utf8.h"
 
 namespace tarvel {
@@ -35,14 +37,20 @@ TEST(Formats, EachFormatWritesTheSampleAsDocumented) {
     const struct {
         const char* name;
         const char* out;
+        std::size_t replaced;  // the surrogate, in a language that cannot hold it
     } cases[] = {
-        {"units", "#$D83D#$DEBA#$0041#$D800"},  {"utf16", "D83D DEBA 0041 D800"},
-        {"u+", "U+1F6BA U+0041 U+D800"},        {"utf32", "0001F6BA 00000041 0000D800"},
-        {"decimal", "128698 65 55296"},         {"utf8", "F0 9F 9A BA 41 EF BF BD"},
-        {"js", "\\uD83D\\uDEBA\\u0041\\uD800"}, {"es6", "\\u{1F6BA}\\u{41}\\u{D800}"},
-        {"c", "\\U0001F6BA\\u0041\\uD800"},     {"perl", "\\x{1F6BA}\\x{41}\\x{D800}"},
-        {"css", "\\01F6BA\\000041\\00D800"},    {"html", "&#x1F6BA;&#x41;&#xD800;"},
-        {"html-dec", "&#128698;&#65;&#55296;"}, {"url", "%F0%9F%9A%BAA%EF%BF%BD"},
+        {"units", "#$D83D#$DEBA#$0041#$D800", 0},    {"utf16", "D83D DEBA 0041 D800", 0},
+        {"u+", "U+1F6BA U+0041 U+D800", 0},          {"utf32", "0001F6BA 00000041 0000D800", 0},
+        {"decimal", "128698 65 55296", 0},           {"utf8", "F0 9F 9A BA 41 EF BF BD", 1},
+        {"json", "\\uD83D\\uDEBA\\u0041\\uD800", 0}, {"js", "\\uD83D\\uDEBA\\u0041\\uD800", 0},
+        {"java", "\\uD83D\\uDEBA\\u0041\\uD800", 0}, {"csharp", "\\uD83D\\uDEBA\\u0041\\uD800", 0},
+        {"es6", "\\u{1F6BA}\\u{41}\\u{D800}", 0},    {"rust", "\\u{1F6BA}\\u{41}\\u{FFFD}", 1},
+        {"swift", "\\u{1F6BA}\\u{41}\\u{FFFD}", 1},  {"c", "\\U0001F6BAA\\uFFFD", 1},
+        {"cpp", "\\U0001F6BA\\u0041\\uFFFD", 1},     {"python", "\\U0001F6BA\\u0041\\uD800", 0},
+        {"perl", "\\x{1F6BA}\\x{41}\\x{D800}", 0},   {"css", "\\01F6BA\\000041\\00FFFD", 1},
+        {"html", "&#x1F6BA;&#x41;&#xFFFD;", 1},      {"html-dec", "&#128698;&#65;&#65533;", 1},
+        {"xml", "&#x1F6BA;&#x41;&#xFFFD;", 1},       {"xml-dec", "&#128698;&#65;&#65533;", 1},
+        {"url", "%F0%9F%9A%BAA%EF%BF%BD", 1},
     };
     ASSERT_EQ(std::size(cases), AllFormats().size());
     for (std::size_t i = 0; i < std::size(cases); ++i) {
@@ -51,9 +59,46 @@ TEST(Formats, EachFormatWritesTheSampleAsDocumented) {
         EXPECT_EQ(AllFormats()[i].name, c.name);  // the order in which they are offered
         std::size_t replaced = 99;
         EXPECT_EQ(RenderFormat(Named(c.name), sample, &replaced), c.out);
-        const bool lossy = std::string_view(c.name) == "utf8" || std::string_view(c.name) == "url";
-        EXPECT_EQ(replaced, lossy ? 1U : 0U);
+        EXPECT_EQ(replaced, c.replaced);
         EXPECT_EQ(RenderFormat(Named(c.name), u""), "");
+    }
+}
+
+TEST(Formats, LanguagesWriteTheCharactersTheyTreatSpeciallyTheirOwnWay) {
+    const struct {
+        const char* format;
+        std::u16string text;
+        const char* out;
+        std::size_t replaced;
+    } cases[] = {
+        // Java reads \u escapes before the literal: the characters that end
+        // it or start an escape are escapes of the literal.
+        {"java", u"\"\\\n\r'A", "\\\"\\134\\n\\r\\u0027\\u0041", 0},
+        {"java", Units({0xD97A, '\\', 0xDACB}), "\\uD97A\\134\\uDACB", 0},
+        // C: no universal character name below U+00A0 but for $ @ `.
+        {"c", u"A1?\"\\", "A1\\?\\\"\\\\", 0},
+        {"c", u"?\?=", "\\?\\?=", 0},  // a trigraph
+        {"c", u"$@`", "\\u0024\\u0040\\u0060", 0},
+        {"c", Units({0, '7', 0x1B, 0x7F, 'F'}), "\\0007\\033\\177F", 0},
+        {"c", Units({0x80, 0x9F, 0xA0}), "\\302\\200\\302\\237\\u00A0", 0},
+        {"c", Units({0xDBFF, 0xDFFF, 0xDFFF}), "\\U0010FFFF\\uFFFD", 1},
+        {"cpp", Units({0, 0x80, 0xD800}), "\\u0000\\u0080\\uFFFD", 1},
+        // HTML: no reference to NUL, controls but white space, C1 or
+        // noncharacters; XML 1.0: none to NUL, C0 but white space, U+FFFE/F.
+        {"html", Units({0, 9, 0xA, 0xC, 0xD, 0x1F, 0x7F}), "&#xFFFD;&#x9;&#xA;&#xC;&#xD;&#xFFFD;&#xFFFD;", 3},
+        {"html", Units({0x80, 0x9F, 0xA0, 0xFDD0, 0xFFFE, 0xDBFF, 0xDFFF}),
+         "&#xFFFD;&#xFFFD;&#xA0;&#xFFFD;&#xFFFD;&#xFFFD;", 5},
+        {"html-dec", Units({0x81, 0x41}), "&#65533;&#65;", 1},
+        {"xml", Units({0, 9, 0xC, 0x80, 0xFFFE, 0xFDD0, 0xDBFF, 0xDFFF}),
+         "&#xFFFD;&#x9;&#xFFFD;&#x80;&#xFFFD;&#xFDD0;&#x10FFFF;", 3},
+        {"xml-dec", Units({0xB, 0xD}), "&#65533;&#13;", 1},
+        {"css", Units({0, 0xA, 0xDC00}), "\\00FFFD\\00000A\\00FFFD", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.format) + " " + Hex(c.text));
+        std::size_t replaced = 99;
+        EXPECT_EQ(RenderFormat(Named(c.format), c.text, &replaced), c.out);
+        EXPECT_EQ(replaced, c.replaced);
     }
 }
 
@@ -62,9 +107,7 @@ TEST(Formats, NamesAndAliasesFindTheirFormatAndNothingElseDoes) {
         const char* alias;
         const char* name;
     } cases[] = {
-        {"tarvel", "units"}, {"unicode", "u+"},       {"dec", "decimal"}, {"json", "js"},  {"java", "js"},
-        {"csharp", "js"},    {"rust", "es6"},         {"swift", "es6"},   {"python", "c"}, {"cpp", "c"},
-        {"xml", "html"},     {"xml-dec", "html-dec"}, {"percent", "url"},
+        {"tarvel", "units"}, {"unicode", "u+"}, {"dec", "decimal"}, {"c++", "cpp"}, {"percent", "url"},
     };
     std::size_t aliases = 0;
     for (const Format& format : AllFormats()) {
@@ -79,7 +122,7 @@ TEST(Formats, NamesAndAliasesFindTheirFormatAndNothingElseDoes) {
         ASSERT_NE(FindFormat(c.alias), nullptr);
         EXPECT_EQ(RenderFormat(*FindFormat(c.alias), sample), RenderFormat(Named(c.name), sample));
     }
-    for (const char* unknown : {"", "JS", "utf-8", "html ", "u"}) {
+    for (const char* unknown : {"", "JS", "utf-8", "html ", "u", "C"}) {
         EXPECT_EQ(FindFormat(unknown), nullptr) << unknown;
     }
 }
@@ -136,8 +179,8 @@ TEST(Formats, AgreeWithIcusTransliterators) {
         const char* format;
         const char* transliterator;
     } cases[] = {
-        {"js", "Any-Hex/Java"},        {"c", "Any-Hex/C"}, {"perl", "Any-Hex/Perl"}, {"html", "Any-Hex/XML"},
-        {"html-dec", "Any-Hex/XML10"},
+        {"js", "Any-Hex/Java"},        {"python", "Any-Hex/C"}, {"perl", "Any-Hex/Perl"},     {"html", "Any-Hex/XML"},
+        {"html-dec", "Any-Hex/XML10"}, {"xml", "Any-Hex/XML"},  {"xml-dec", "Any-Hex/XML10"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.format);
@@ -150,9 +193,12 @@ TEST(Formats, AgreeWithIcusTransliterators) {
             icu->transliterate(expected);
             std::string bytes;
             expected.toUTF8String(bytes);
+            // What HTML and XML cannot write is the languages' own tests' case.
             std::size_t replaced = 0;
-            ASSERT_EQ(RenderFormat(Named(c.format), text, &replaced), bytes) << Hex(text);
-            ASSERT_EQ(replaced, 0U);
+            const std::string written = RenderFormat(Named(c.format), text, &replaced);
+            if (replaced == 0) {
+                ASSERT_EQ(written, bytes) << Hex(text);
+            }
         }
     }
 }
@@ -213,6 +259,13 @@ std::string Joined(const std::vector<std::string>& items, const char* separator)
 // `text` in `format`, by the test's own encoder; `replaced` as RenderFormat's.
 std::string Expected(std::string_view format, std::u16string_view text, std::size_t& replaced) {
     replaced = 0;
+    const auto cssCarries = [&replaced](char32_t c) {
+        if (c == 0 || (c >= 0xD800 && c < 0xE000)) {
+            ++replaced;
+            return char32_t{0xFFFD};
+        }
+        return c;
+    };
     std::vector<std::string> items;
     if (format == "url" || format == "utf8") {
         for (const unsigned b : Utf8Bytes(text, replaced)) {
@@ -229,7 +282,7 @@ std::string Expected(std::string_view format, std::u16string_view text, std::siz
                         : format == "utf32" ? Printed("%08X", c)
                         : format == "u+"    ? Printed("U+%04X", c)
                         : format == "es6"   ? Printed("\\u{%X}", c)
-                                            : Printed("\\%06X", c));  // css
+                                            : Printed("\\%06X", cssCarries(c)));
     }
     return Joined(items, format == "decimal" || format == "utf32" || format == "u+" ? " " : "");
 }
@@ -243,6 +296,28 @@ TEST(Formats, AgreeWithAnEncoderOfTheirOwn) {
             std::size_t replaced = 0;
             ASSERT_EQ(RenderFormat(Named(format), text, &replaced), expected) << Hex(text);
             ASSERT_EQ(replaced, expectedReplaced) << Hex(text);
+        }
+    }
+}
+
+TEST(Formats, EveryFormatReadsBackAsTheSameText) {
+    std::vector<std::u16string> texts = Texts();
+    for (char16_t c = 0; c < 0xA0; ++c) {
+        texts.push_back(Units({c, '0', 'F', c, c, '?', '?', '='}));  // digits after escapes, trigraphs
+    }
+    texts.push_back(Units({0xDBFF, 0xDFFF, 0xFFFF, 0xFFFE, 0xFDD0, 0xD800, 0xDC00, 0xDC00, 0xD800}));
+    for (const Format& format : AllFormats()) {
+        SCOPED_TRACE(format.name);
+        for (const std::u16string& text : texts) {
+            const std::string written = RenderFormat(format, text);
+            ReadText read;
+            try {
+                ReadNotation(format.reading, written, read);
+            } catch (const Error& error) {
+                FAIL() << written << ": " << error.what();
+            }
+            ASSERT_EQ(Hex(read.text), Hex(ReadBackAs(format, text))) << written;
+            ASSERT_TRUE(read.breaks.empty()) << written;  // a text of UTF-16 holds no lone surrogates side by side
         }
     }
 }

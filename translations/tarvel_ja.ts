@@ -66,16 +66,44 @@
         <translation>UTF-8 バイト</translation>
     </message>
     <message>
-        <source>JavaScript, JSON, Java</source>
-        <translation>JavaScript、JSON、Java</translation>
+        <source>JSON</source>
+        <translation>JSON</translation>
     </message>
     <message>
-        <source>JavaScript ES6, Rust, Swift</source>
-        <translation>JavaScript ES6、Rust、Swift</translation>
+        <source>JavaScript</source>
+        <translation>JavaScript</translation>
     </message>
     <message>
-        <source>Python, C, C++</source>
-        <translation>Python、C、C++</translation>
+        <source>Java</source>
+        <translation>Java</translation>
+    </message>
+    <message>
+        <source>C#</source>
+        <translation>C#</translation>
+    </message>
+    <message>
+        <source>JavaScript (ES6)</source>
+        <translation>JavaScript（ES6）</translation>
+    </message>
+    <message>
+        <source>Rust</source>
+        <translation>Rust</translation>
+    </message>
+    <message>
+        <source>Swift</source>
+        <translation>Swift</translation>
+    </message>
+    <message>
+        <source>C (C11)</source>
+        <translation>C（C11）</translation>
+    </message>
+    <message>
+        <source>C++</source>
+        <translation>C++</translation>
+    </message>
+    <message>
+        <source>Python</source>
+        <translation>Python</translation>
     </message>
     <message>
         <source>Perl</source>
@@ -86,12 +114,20 @@
         <translation>CSS</translation>
     </message>
     <message>
-        <source>HTML, XML</source>
-        <translation>HTML、XML</translation>
+        <source>HTML</source>
+        <translation>HTML</translation>
     </message>
     <message>
-        <source>HTML, XML (decimal)</source>
-        <translation>HTML、XML（10 進数）</translation>
+        <source>HTML (decimal)</source>
+        <translation>HTML（10 進数）</translation>
+    </message>
+    <message>
+        <source>XML</source>
+        <translation>XML</translation>
+    </message>
+    <message>
+        <source>XML (decimal)</source>
+        <translation>XML（10 進数）</translation>
     </message>
     <message>
         <source>URL (percent-encoding)</source>
@@ -100,6 +136,10 @@
     <message>
         <source>Copy as</source>
         <translation>形式を指定してコピー</translation>
+    </message>
+    <message>
+        <source>Paste decoded</source>
+        <translation>デコードして貼り付け</translation>
     </message>
 </context>
 <context>

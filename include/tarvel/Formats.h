@@ -1,6 +1,9 @@
 // The notations a text can be copied in: "\uD83D\uDEBA" for JSON or Java,
 // "\U0001F6BA" for Python or C, "&#x1F6BA;" for HTML, "%F0%9F%9A%BA" for a
-// URL, and the rest. One table serves tarvel-units and the window.
+// URL, and the rest. One table serves tarvel-units and the window. A format
+// named for a language writes what that language reads back, in a string
+// literal (a CSS string, an HTML text or attribute, a URL path), as exactly
+// the same text, or U+FFFD where the language has no way to write a character.
 #pragma once
 
 #include <array>
@@ -36,15 +39,50 @@ struct FormatRule {
     bool unreservedAsIs = false;
     /// The program's own listing, "#$D83D#$DEBA" (TextToCodeUnitList).
     bool listing = false;
+    /// For items below U+00A0 that the language writes its own way (as
+    /// themselves, or with an escape of their own): true, with the item
+    /// written to `item`. Null when every item follows the rule.
+    bool (*own)(char32_t c, std::string& item) = nullptr;
+    /// The code points that the language has no way to write; U+FFFD is
+    /// written in their place and counted. Null: none (for UTF-8 byte items,
+    /// unpaired surrogates always are).
+    bool (*unwritable)(char32_t c) = nullptr;
+};
+
+/// How a format's text is read back (tarvel/Notations.h): the language, or
+/// the plain notation, that reads it.
+enum class Reading : std::uint8_t {
+    kListing,  ///< the code point list of the window's Edit1
+    kUtf16,
+    kUPlus,
+    kUtf32,
+    kDecimal,
+    kUtf8,
+    kJson,
+    kJavaScript,  ///< js and es6
+    kJava,
+    kCSharp,
+    kRust,
+    kSwift,
+    kC,
+    kCpp,
+    kPython,
+    kPerl,
+    kCss,
+    kHtml,  ///< html and html-dec
+    kXml,   ///< xml and xml-dec
+    kUrl,
 };
 
 /// One notation: its name and aliases as tarvel-units takes them, the label
-/// that people know it by ("JavaScript, JSON, Java", English), and its rule.
+/// that people know it by and that names the language it is for ("Java",
+/// "C (C11)", English), and its rule.
 struct Format {
     std::string_view name{};
     std::span<const std::string_view> aliases{};
     std::string_view label{};
     FormatRule rule{};
+    Reading reading = Reading::kListing;
 };
 
 /// Every format, in the order in which they are offered; the first is the
@@ -62,7 +100,7 @@ class FormatWriter {
 public:
     explicit FormatWriter(const Format& format);
 
-    /// The room that Write of `units` units, or Finish (0 units), needs:
+    /// The room that Write of `units` units, or Finish or Break (0 units), needs:
     /// what it can write, and a few bytes more that it may overwrite.
     std::size_t MaxBytes(std::size_t units) const { return (units + 1) * maxPerUnit_ + kAffixCopy; }
     /// The most units that one Write can take into `bytes` of room, which
@@ -76,9 +114,16 @@ public:
     /// Writes what is held back (an unpaired high surrogate) and returns the
     /// end; the writer may then start on a new text.
     [[nodiscard]] char* Finish(char* out);
+    /// Writes what is held back as Finish does, within the same text: a low
+    /// surrogate at the start of the next piece stays unpaired. Needs the
+    /// room of Finish.
+    [[nodiscard]] char* Break(char* out);
 
-    /// Unpaired surrogates written as U+FFFD since the writer was made.
+    /// Characters written as U+FFFD since the writer was made: unpaired
+    /// surrogates, and what else the format's language cannot write.
     std::size_t replaced() const { return replaced_; }
+    /// Of those, the unpaired surrogates.
+    std::size_t replacedSurrogates() const { return replacedSurrogates_; }
 
     /// The longest separator with prefix, and the longest suffix, that a
     /// format may have.
@@ -116,14 +161,27 @@ private:
     // With that size at most 8, each item as one word: a table a quarter the
     // size of byteItems_, which keeps the UTF-8 formats 5 % faster.
     std::array<std::uint64_t, 256> byteItemWords_{};
+    // For a format with items of its own below U+00A0, or unwritable ones
+    // there: each such code point's whole item, separator first, and
+    // whether it stands for U+FFFD.
+    static constexpr char32_t kLow = 0xA0;
+    bool hasLow_ = false;
+    std::array<std::array<char, 2 * kAffixCopy>, kLow> lowItems_{};
+    std::array<std::uint8_t, kLow> lowItemSizes_{};
+    std::array<bool, kLow> lowReplaced_{};
+    void MakeLowItems();
+    char* WriteLow(char32_t c, std::size_t& skip, char* out);
+    // Whether c (U+00A0 or above) is written as U+FFFD; counts it if so.
+    bool Unwritable(char32_t c);
     std::size_t skip_;   // of a lead: the separator, until the first item is written
     char16_t held_ = 0;  // a high surrogate whose low one may follow
     std::size_t replaced_ = 0;
+    std::size_t replacedSurrogates_ = 0;
 };
 
 /// `text` in `format`, as ASCII; `replaced` (when given) receives the
-/// number of unpaired surrogates that had to be written as U+FFFD, which
-/// only the UTF-8 formats need.
+/// number of characters that had to be written as U+FFFD: unpaired
+/// surrogates in a UTF-8 language, and what else the language cannot write.
 std::string RenderFormat(const Format& format, std::u16string_view text, std::size_t* replaced = nullptr);
 
 }  // namespace tarvel

@@ -31,6 +31,7 @@
 #include <unicode/uclean.h>
 #include <unicode/utf16.h>
 
+#include "FromOption.h"
 #include "MappedInput.h"
 #include "TarvelVersion.h"
 #include "VisibleText.h"
@@ -40,6 +41,7 @@
 #include "tarvel/Error.h"
 #include "tarvel/Formats.h"
 #include "tarvel/Messages.h"
+#include "tarvel/Notations.h"
 #include "tarvel/Utf8.h"
 
 namespace {
@@ -267,15 +269,25 @@ struct Where {
     std::fputc('\n', stderr);
 }
 
+// Characters written as U+FFFD for an input: unpaired surrogates, and
+// characters that the format's language cannot write.
+struct Replaced {
+    std::size_t all = 0;
+    std::size_t surrogates = 0;
+};
+
 // Writes the results of one output option, input by input: any number of
 // Units pieces (a pair may be split between two), then End.
 class Writer {
 public:
     virtual ~Writer() = default;
     virtual void Units(std::u16string_view units) = 0;
-    // Ends the input's result; returns how many unpaired surrogates had to be
+    // The units after this don't pair with those before: two unpaired
+    // surrogates side by side, read from a notation of code points.
+    virtual void Break() = 0;
+    // Ends the input's result; returns how many characters had to be
     // written as U+FFFD.
-    virtual std::size_t End() = 0;
+    virtual Replaced End() = 0;
 };
 
 // A format, written straight into the output buffer as the units come.
@@ -291,33 +303,46 @@ public:
             out_.Commit(writer_.Write(part, out_.Reserve(writer_.MaxBytes(part.size()))));
         }
     }
-    std::size_t End() override {
+    void Break() override { out_.Commit(writer_.Break(out_.Reserve(writer_.MaxBytes(0)))); }
+    Replaced End() override {
         out_.Commit(writer_.Finish(out_.Reserve(writer_.MaxBytes(0))));
         out_.EndLine();
-        return writer_.replaced() - std::exchange(reported_, writer_.replaced());
+        return {writer_.replaced() - std::exchange(reported_.all, writer_.replaced()),
+                writer_.replacedSurrogates() - std::exchange(reported_.surrogates, writer_.replacedSurrogates())};
     }
 
 private:
     Output& out_;
     tarvel::FormatWriter writer_;
-    std::size_t reported_ = 0;
+    Replaced reported_;
 };
 
 // Collects an input's text, for the outputs that need it whole.
 class WholeText : public Writer {
 public:
     void Units(std::u16string_view units) override { text_ += units; }
-    std::size_t End() final {
-        const std::size_t replaced = Write(text_);
+    void Break() override { breaks_.push_back(text_.size()); }
+    Replaced End() final {
+        std::size_t replaced = 0;
+        std::size_t from = 0;
+        for (const std::size_t at : breaks_) {
+            replaced += Write(std::u16string_view(text_).substr(from, at - from), false);
+            from = at;
+        }
+        replaced += Write(std::u16string_view(text_).substr(from), true);
         text_.clear();
-        return replaced;
+        breaks_.clear();
+        return {replaced, replaced};
     }
 
 protected:
-    virtual std::size_t Write(std::u16string_view text) = 0;
+    // Writes a part of the input's text, in which every pair is one; `last`
+    // for the last part, which ends the result.
+    virtual std::size_t Write(std::u16string_view text, bool last) = 0;
 
 private:
     std::u16string text_;
+    std::vector<std::size_t> breaks_;
 };
 
 // --show: the text itself as UTF-8.
@@ -326,11 +351,13 @@ public:
     ShowLines(Output& out, const tarvel::Format&) : out_(out) {}
 
 private:
-    std::size_t Write(std::u16string_view text) override {
+    std::size_t Write(std::u16string_view text, bool last) override {
         std::size_t replaced = 0;
         const std::string bytes = tarvel::ToUtf8(text, &replaced);
         out_.Write(bytes);
-        out_.EndLine();
+        if (last) {
+            out_.EndLine();
+        }
         return replaced;
     }
     Output& out_;
@@ -343,10 +370,11 @@ public:
     NamesLines(Output& out, const tarvel::Format&) : out_(out) {}
 
 private:
-    std::size_t Write(std::u16string_view text) override {
-        if (std::exchange(named_, true)) {
+    std::size_t Write(std::u16string_view text, bool last) override {
+        if (!inside_ && std::exchange(named_, true)) {
             out_.EndLine();
         }
+        inside_ = !last;
         tarvel::ForEachCharacter(text, [this](std::u16string_view units, const tarvel::Character& character) {
             std::string line;
             for (std::size_t i = 0; i < units.size();) {
@@ -369,10 +397,11 @@ private:
     }
     Output& out_;
     bool named_ = false;
+    bool inside_ = false;  // between two parts of one input
 };
 
 // What each input is read as.
-enum class Input { kList, kText };
+enum class Input { kList, kText, kNotation };
 
 // The options that choose the input and the output. Each writer is made once
 // and lives as long as the program, so that no allocation is needed for it.
@@ -392,6 +421,10 @@ Writer& Make(Output& out, const tarvel::Format& format) {
 
 constexpr ModeOption kModeOptions[] = {
     {"--text", "", Input::kText, nullptr, "read UTF-8 text instead of code point lists"},
+    {"--from", "NAME", Input::kNotation, nullptr,
+     "read each input in the notation NAME: a format below, read as\n"
+     "its language reads it (\"\\uD83D\\uDE00\" in json, \"%F0%9F%98%80\"\n"
+     "in url), or auto: mixed text, each escape of any format decoded"},
     {"--show", "", std::nullopt, Make<ShowLines>, "print the converted text itself as UTF-8"},
     {"--names", "", std::nullopt, Make<NamesLines>,
      "print one line per character: its code points and its name in\n"
@@ -402,10 +435,13 @@ constexpr ModeOption kModeOptions[] = {
 // The format of the default output: the program's own listing.
 const tarvel::Format& DefaultFormat() { return tarvel::AllFormats().front(); }
 
-// "js (json, java, csharp)    \uD83D\uDEBA", one line per format.
+// "units (tarvel)  #$D83D#$DEBA  Tarvel listing", one line per format: its
+// names, U+1F6BA in it and the language it is for.
 void WriteFormatList(Output& out, std::string_view indent) {
     std::vector<std::string> names;
+    std::vector<std::string> samples;
     std::size_t width = 0;
+    std::size_t sampleWidth = 0;
     for (const tarvel::Format& format : tarvel::AllFormats()) {
         std::string name(format.name);
         for (std::size_t i = 0; i < format.aliases.size(); ++i) {
@@ -415,33 +451,24 @@ void WriteFormatList(Output& out, std::string_view indent) {
         name += format.aliases.empty() ? "" : ")";
         width = std::max(width, name.size());
         names.push_back(std::move(name));
+        samples.push_back(tarvel::RenderFormat(format, u"\U0001F6BA"));
+        sampleWidth = std::max(sampleWidth, samples.back().size());
     }
     for (std::size_t i = 0; i < names.size(); ++i) {
         out.Write(indent);
         out.Write(names[i]);
         out.Write(std::string(width + 2 - names[i].size(), ' '));
-        out.Write(tarvel::RenderFormat(tarvel::AllFormats()[i], u"\U0001F6BA"));
+        out.Write(samples[i]);
+        out.Write(std::string(sampleWidth + 2 - samples[i].size(), ' '));
+        out.Write(tarvel::AllFormats()[i].label);
         out.EndLine();
     }
 }
 
-// "units, tarvel, utf16, ...": every name a format goes by.
-std::string FormatNames() {
-    std::string names;
-    for (const tarvel::Format& format : tarvel::AllFormats()) {
-        names += names.empty() ? "" : ", ";
-        names += format.name;
-        for (const std::string_view alias : format.aliases) {
-            names += ", ";
-            names += alias;
-        }
-    }
-    return names;
-}
-
 void WriteHelp(Output& out) {
     out.Write(
-        "Usage: tarvel-units [--text] [--show | --names | --format NAME] [INPUT...]\n"
+        "Usage: tarvel-units [--text | --from NAME] [--show | --names | --format NAME]\n"
+        "                    [INPUT...]\n"
         "Print the UTF-16 code units of each code point list (\"#$1F6BA#128683\"),\n"
         "one line per list, in the same notation: \"#$D83D#$DEBA\".\n"
         "Without operands, read one input per line from standard input.\n"
@@ -466,24 +493,44 @@ void WriteHelp(Output& out) {
         out.EndLine();
     }
     out.Write(
-        "  --list-formats  list the formats, their aliases and U+1F6BA in each\n"
+        "  --list-formats  list the formats, their aliases, U+1F6BA in each and the\n"
+        "                  language each is for\n"
         "  -h, --help      display this help and exit\n"
         "  -V, --version   output version information and exit\n"
         "\n"
-        "Formats, with their aliases, and U+1F6BA in each:\n");
+        "Formats, with their aliases, U+1F6BA in each and the language each is for:\n");
     WriteFormatList(out, "  ");
     out.Write(
         "\n"
-        "Hexadecimal digits are upper case. An unpaired surrogate is written as its\n"
-        "own value, except by --show, utf8 and url, which write U+FFFD instead.\n"
+        "Hexadecimal digits are upper case. A format named for a language writes\n"
+        "what that language reads back as the same text, in a string literal (a CSS\n"
+        "string, an HTML or XML text or attribute, a URL path). What a language has\n"
+        "no way to write is written as U+FFFD, with exit status 3: an unpaired\n"
+        "surrogate in --show, utf8, url, rust, swift, c and cpp; U+0000 and unpaired\n"
+        "surrogates in css; in html and html-dec U+0000, the controls but tab, LF,\n"
+        "FF and CR (U+0080 to U+009F included), surrogates and noncharacters; in xml\n"
+        "and xml-dec U+0000, the C0 controls but tab, LF and CR, surrogates, U+FFFE\n"
+        "and U+FFFF. The other formats write an unpaired surrogate as its own value.\n"
+        "\n"
+        "--from reads each input as the format's language reads a string literal:\n"
+        "its escapes decoded, any other character as it is. JSON, JavaScript, Java\n"
+        "and C# pair \\uD83D\\uDE00 into U+1F600; Python, Perl, u+, utf32 and decimal\n"
+        "hold code points, so there they stay two unpaired surrogates. --from auto\n"
+        "decodes \\uXXXX, \\u{...}, \\UXXXXXXXX, \\x{...}, \\N{...}, \\xHH and \\ooo (as\n"
+        "UTF-8 where they form it), CSS's \\HHHHHH, &#x...; &#...; and HTML's named\n"
+        "references, runs of %HH that are UTF-8, U+XXXX, #$XXXX and \\n \\t \\\" \\\\ and\n"
+        "the like, pairing them, and keeps any other text, an incomplete escape too.\n"
+        "An escape that the notation does not allow, one above U+10FFFF, or bytes\n"
+        "that are not UTF-8 make the input invalid, reported with the byte offset.\n"
+        "\n"
         "--names goes by character (\"U+1F1EF U+1F1F5 flag: Japan\"), and stays in\n"
         "English whatever the locale.\n"
         "\n"
         "Exit status: 0 if all went well, 1 if an input was invalid (its result is\n"
         "not printed; later inputs still are), 2 for a usage error, 3 if U+FFFD had\n"
-        "to be written for an unpaired surrogate, 4 if standard input could not be\n"
-        "read, or shrank while it was read, or standard output not written, 5 if\n"
-        "memory ran out, 6 if ICU failed (its data missing or damaged).\n");
+        "to be written for what the output cannot carry, 4 if standard input could\n"
+        "not be read, or shrank while it was read, or standard output not written,\n"
+        "5 if memory ran out, 6 if ICU failed (its data missing or damaged).\n");
 }
 
 constexpr char kHint[] = "Try 'tarvel-units --help' for more information.\n";
@@ -492,6 +539,7 @@ constexpr char kHint[] = "Try 'tarvel-units --help' for more information.\n";
 // stream of lines allocates only when a line is longer than before.
 struct Scratch {
     std::u16string decoded;
+    tarvel::ReadText read;
     std::array<char16_t, 8192> block{};
 };
 
@@ -503,13 +551,46 @@ int Worse(int a, int b) {
     return a != kExitOk ? a : b;
 }
 
+int Finish(Writer& writer, const Where& where);
+
+// ConvertOne for --from: the input read in its notation, handed on in the
+// parts between its breaks.
+template <class ReadCheck>
+int ConvertFrom(Writer& writer, const FromNotation& from, Scratch& scratch, std::string_view input, const Where& where,
+                const ReadCheck& read) {
+    try {
+        ReadFrom(from, input, scratch.read);
+    } catch (const tarvel::EConvertError& error) {
+        read();
+        Report(where, "%s", VisibleText(tarvel::PresentedMessage(error.message())).c_str());
+        return kExitInvalidInput;
+    } catch (const tarvel::ENotationError& error) {
+        read();
+        Report(where, "%s", error.what());
+        return kExitInvalidInput;
+    }
+    read();
+    const std::u16string_view text = scratch.read.text;
+    std::size_t start = 0;
+    for (const std::size_t at : scratch.read.breaks) {
+        writer.Units(text.substr(start, at - start));
+        writer.Break();
+        start = at;
+    }
+    writer.Units(text.substr(start));
+    return Finish(writer, where);
+}
+
 // Converts one input and writes its result; returns the exit status it calls
 // for. An invalid input writes nothing. `read()` is called once the input
 // was read, before anything is reported or its result ends: a line that lost
 // bytes meanwhile is then neither reported on nor written.
 template <class ReadCheck>
-int ConvertOne(Writer& writer, Input kind, Scratch& scratch, std::string_view input, const Where& where,
-               const ReadCheck& read) {
+int ConvertOne(Writer& writer, Input kind, const FromNotation& from, Scratch& scratch, std::string_view input,
+               const Where& where, const ReadCheck& read) {
+    if (kind == Input::kNotation) {
+        return ConvertFrom(writer, from, scratch, input, where, read);
+    }
     const bool ascii = tarvel::IsAscii(input);
     if (kind == Input::kText || !ascii) {
         if (const auto bad = tarvel::FromUtf8(input, scratch.decoded)) {
@@ -538,8 +619,17 @@ int ConvertOne(Writer& writer, Input kind, Scratch& scratch, std::string_view in
         return kExitInvalidInput;
     }
     read();
-    if (const std::size_t replaced = writer.End(); replaced > 0) {
-        Report(where, "%zu unpaired surrogate%s shown as U+FFFD", replaced, replaced == 1 ? "" : "s");
+    return Finish(writer, where);
+}
+
+// Ends the result of an input; the exit status that what was written calls for.
+int Finish(Writer& writer, const Where& where) {
+    if (const Replaced replaced = writer.End(); replaced.all == replaced.surrogates && replaced.all > 0) {
+        Report(where, "%zu unpaired surrogate%s shown as U+FFFD", replaced.all, replaced.all == 1 ? "" : "s");
+        return kExitLossy;
+    } else if (replaced.all > 0) {
+        Report(where, "%zu character%s that the format cannot carry shown as U+FFFD", replaced.all,
+               replaced.all == 1 ? "" : "s");
         return kExitLossy;
     }
     return kExitOk;
@@ -838,12 +928,12 @@ private:
     bool ended_ = false;
 };
 
-int ConvertStdin(Output& out, Writer& writer, Input kind, Scratch& scratch) {
+int ConvertStdin(Output& out, Writer& writer, Input kind, const FromNotation& from, Scratch& scratch) {
     LineReader reader(out);
     int status = kExitOk;
     std::size_t number = 0;
     while (const auto line = reader.Next()) {
-        status = Worse(status, ConvertOne(writer, kind, scratch, *line, {"line", ++number},
+        status = Worse(status, ConvertOne(writer, kind, from, scratch, *line, {"line", ++number},
                                           [&reader, line] { reader.CheckLine(*line); }));
     }
     return status;
@@ -860,8 +950,23 @@ int ConvertStdin(Output& out, Writer& writer, Input kind, Scratch& scratch) {
     return kExitUsage;
 }
 
+// The argument of the option `arg` (called `name`): after its "=", or the
+// next word, which `i` then steps over; nothing when there is none.
+std::optional<std::string_view> OptionValue(std::string_view arg, std::string_view name, int& i, int argc,
+                                            char** argv) {
+    if (name.size() < arg.size()) {
+        return arg.substr(name.size() + 1);
+    }
+    if (i + 1 < argc) {
+        return argv[++i];
+    }
+    return std::nullopt;
+}
+
 int Run(Output& out, int argc, char** argv) {
     Input input = Input::kList;
+    FromNotation from;
+    bool fromGiven = false;
     const ModeOption* output = nullptr;
     const tarvel::Format* format = &DefaultFormat();
     // The operands are gathered at the front of argv, which needs no memory:
@@ -901,7 +1006,26 @@ int Run(Output& out, int argc, char** argv) {
             return UsageError("unrecognized option '%s'", VisibleText(arg).c_str());
         }
         if (mode->input) {
+            if ((input == Input::kText && *mode->input == Input::kNotation) ||
+                (fromGiven && *mode->input == Input::kText)) {
+                return UsageError("--text and --from cannot be combined");
+            }
             input = *mode->input;
+            if (input == Input::kNotation) {
+                const auto value = OptionValue(arg, name, i, argc, argv);
+                if (!value) {
+                    return UsageError("option '%s' requires a notation name: auto, %s", argv[i], FormatNames().c_str());
+                }
+                const auto found = FindFromNotation(*value);
+                if (!found) {
+                    return UsageError("unknown notation '%s'; the notations are: auto, %s", VisibleText(*value).c_str(),
+                                      FormatNames().c_str());
+                }
+                from = *found;
+                // The code point list is the default input, read the same.
+                input = from.IsListing() ? Input::kList : Input::kNotation;
+                fromGiven = true;
+            }
             continue;
         }
         if (output != nullptr) {
@@ -910,17 +1034,13 @@ int Run(Output& out, int argc, char** argv) {
         }
         output = mode;
         if (!mode->argument.empty()) {
-            std::string_view value;
-            if (name.size() < arg.size()) {
-                value = arg.substr(name.size() + 1);
-            } else if (i + 1 < argc) {
-                value = argv[++i];
-            } else {
+            const auto value = OptionValue(arg, name, i, argc, argv);
+            if (!value) {
                 return UsageError("option '%s' requires a format name: %s", argv[i], FormatNames().c_str());
             }
-            format = tarvel::FindFormat(value);
+            format = tarvel::FindFormat(*value);
             if (format == nullptr) {
-                return UsageError("unknown format '%s'; the formats are: %s", VisibleText(value).c_str(),
+                return UsageError("unknown format '%s'; the formats are: %s", VisibleText(*value).c_str(),
                                   FormatNames().c_str());
             }
         }
@@ -935,11 +1055,11 @@ int Run(Output& out, int argc, char** argv) {
     Writer& writer = output != nullptr ? output->output(out, *format) : Make<FormatLines>(out, *format);
     static Scratch scratch;  // static: its block needs no stack or heap
     if (operandCount == 0) {
-        return ConvertStdin(out, writer, input, scratch);
+        return ConvertStdin(out, writer, input, from, scratch);
     }
     int status = kExitOk;
     for (std::size_t i = 0; i < operandCount; ++i) {
-        status = Worse(status, ConvertOne(writer, input, scratch, operands[i], {"argument", i + 1}, [] {}));
+        status = Worse(status, ConvertOne(writer, input, from, scratch, operands[i], {"argument", i + 1}, [] {}));
     }
     return status;
 }

@@ -21,47 +21,183 @@ using namespace std::string_view_literals;
 constexpr std::array kUnitsAliases{"tarvel"sv};
 constexpr std::array kUPlusAliases{"unicode"sv};
 constexpr std::array kDecimalAliases{"dec"sv};
-constexpr std::array kJsAliases{"json"sv, "java"sv, "csharp"sv};
-constexpr std::array kEs6Aliases{"rust"sv, "swift"sv};
-constexpr std::array kCAliases{"python"sv, "cpp"sv};
-constexpr std::array kHtmlAliases{"xml"sv};
-constexpr std::array kHtmlDecAliases{"xml-dec"sv};
+constexpr std::array kCppAliases{"c++"sv};
 constexpr std::array kUrlAliases{"percent"sv};
+
+constexpr bool IsSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
+
+// A CSS escape of 0 or of a surrogate reads as U+FFFD, and so does a raw
+// U+0000.
+constexpr bool CssUnwritable(char32_t c) { return c == 0 || IsSurrogate(c); }
+
+// HTML has no conforming reference, and its parsers no faithful reading, for
+// U+0000, the controls other than tab, line feed, form feed and carriage
+// return (U+0080 to U+009F read as Windows-1252), surrogates and
+// noncharacters.
+constexpr bool HtmlUnwritable(char32_t c) {
+    const bool space = c == 0x09 || c == 0x0A || c == 0x0C || c == 0x0D;
+    return (c < 0x20 && !space) || (c >= 0x7F && c <= 0x9F) || IsSurrogate(c) || (c >= 0xFDD0 && c <= 0xFDEF) ||
+           (c & 0xFFFE) == 0xFFFE;
+}
+
+// XML 1.0's characters: tab, line feed, carriage return, U+0020 to U+D7FF,
+// U+E000 to U+FFFD and U+10000 up; a reference to anything else is an error.
+constexpr bool XmlUnwritable(char32_t c) {
+    return (c < 0x20 && c != 0x09 && c != 0x0A && c != 0x0D) || IsSurrogate(c) || c == 0xFFFE || c == 0xFFFF;
+}
+
+// Java turns every \u escape into its character before it reads a literal,
+// so the four characters that would end the literal or start an escape are
+// written with escapes of the literal itself. The backslash is an octal
+// escape: javac takes "\\" after the escape of a high surrogate for a
+// backslash that starts an escape of the "\u" after it.
+bool JavaOwn(char32_t c, std::string& item) {
+    switch (c) {
+        case '"':
+            item = "\\\"";
+            return true;
+        case '\\':
+            item = "\\134";
+            return true;
+        case '\n':
+            item = "\\n";
+            return true;
+        case '\r':
+            item = "\\r";
+            return true;
+        default:
+            return false;
+    }
+}
+
+// A three-digit octal escape: never longer, so a digit after it stays a
+// character of its own (a hexadecimal escape would take it in).
+void PutOctal(unsigned byte, std::string& item) {
+    item += '\\';
+    item += static_cast<char>('0' + ((byte >> 6) & 7));
+    item += static_cast<char>('0' + ((byte >> 3) & 7));
+    item += static_cast<char>('0' + (byte & 7));
+}
+
+// C allows a universal character name only from U+00A0 on, and for "$", "@"
+// and "`". Other printable ASCII stands for itself, but for the quote, the
+// backslash and "?" (which could start a trigraph); controls are octal
+// escapes, and U+0080 to U+009F the octal escapes of their UTF-8 bytes.
+bool COwn(char32_t c, std::string& item) {
+    item.clear();
+    if (c == '"' || c == '\\' || c == '?') {
+        item = {'\\', static_cast<char>(c)};
+    } else if (c == '$' || c == '@' || c == '`') {
+        return false;
+    } else if (c >= 0x20 && c < 0x7F) {
+        item = std::string(1, static_cast<char>(c));
+    } else if (c < 0x80) {
+        PutOctal(c, item);
+    } else {
+        PutOctal(0xC0 | (c >> 6), item);
+        PutOctal(0x80 | (c & 0x3F), item);
+    }
+    return true;
+}
+
+constexpr FormatRule kUnitEscapes{.item = FormatItem::kUnit, .prefix = "\\u", .minDigits = 4};
+constexpr FormatRule kBraceEscapes{.item = FormatItem::kCodePoint, .prefix = "\\u{", .suffix = "}"};
+constexpr FormatRule kUcns{
+    .item = FormatItem::kCodePoint, .prefix = "\\u", .minDigits = 4, .widePrefix = "\\U", .wideDigits = 8};
 
 // In the order in which they are offered.
 constexpr std::array kFormats{
-    Format{"units", kUnitsAliases, "Tarvel listing", {.item = FormatItem::kUnit, .listing = true}},
-    Format{"utf16", {}, "UTF-16 code units", {.item = FormatItem::kUnit, .separator = " ", .minDigits = 4}},
+    Format{"units", kUnitsAliases, "Tarvel listing", {.item = FormatItem::kUnit, .listing = true}, Reading::kListing},
+    Format{"utf16",
+           {},
+           "UTF-16 code units",
+           {.item = FormatItem::kUnit, .separator = " ", .minDigits = 4},
+           Reading::kUtf16},
     Format{"u+",
            kUPlusAliases,
            "Unicode code points (U+)",
-           {.item = FormatItem::kCodePoint, .prefix = "U+", .separator = " ", .minDigits = 4}},
-    Format{"utf32", {}, "UTF-32", {.item = FormatItem::kCodePoint, .separator = " ", .minDigits = 8}},
+           {.item = FormatItem::kCodePoint, .prefix = "U+", .separator = " ", .minDigits = 4},
+           Reading::kUPlus},
+    Format{"utf32", {}, "UTF-32", {.item = FormatItem::kCodePoint, .separator = " ", .minDigits = 8}, Reading::kUtf32},
     Format{"decimal",
            kDecimalAliases,
            "Decimal code points",
-           {.item = FormatItem::kCodePoint, .separator = " ", .base = 10}},
-    Format{"utf8", {}, "UTF-8 bytes", {.item = FormatItem::kUtf8Byte, .separator = " ", .minDigits = 2}},
-    Format{"js", kJsAliases, "JavaScript, JSON, Java", {.item = FormatItem::kUnit, .prefix = "\\u", .minDigits = 4}},
-    Format{"es6",
-           kEs6Aliases,
-           "JavaScript ES6, Rust, Swift",
-           {.item = FormatItem::kCodePoint, .prefix = "\\u{", .suffix = "}"}},
+           {.item = FormatItem::kCodePoint, .separator = " ", .base = 10},
+           Reading::kDecimal},
+    Format{
+        "utf8", {}, "UTF-8 bytes", {.item = FormatItem::kUtf8Byte, .separator = " ", .minDigits = 2}, Reading::kUtf8},
+    Format{"json", {}, "JSON", kUnitEscapes, Reading::kJson},
+    Format{"js", {}, "JavaScript", kUnitEscapes, Reading::kJavaScript},
+    Format{"java",
+           {},
+           "Java",
+           {.item = FormatItem::kUnit, .prefix = "\\u", .minDigits = 4, .own = JavaOwn},
+           Reading::kJava},
+    Format{"csharp", {}, "C#", kUnitEscapes, Reading::kCSharp},
+    Format{"es6", {}, "JavaScript (ES6)", kBraceEscapes, Reading::kJavaScript},
+    Format{"rust",
+           {},
+           "Rust",
+           {.item = FormatItem::kCodePoint, .prefix = "\\u{", .suffix = "}", .unwritable = IsSurrogate},
+           Reading::kRust},
+    Format{"swift",
+           {},
+           "Swift",
+           {.item = FormatItem::kCodePoint, .prefix = "\\u{", .suffix = "}", .unwritable = IsSurrogate},
+           Reading::kSwift},
     Format{"c",
-           kCAliases,
-           "Python, C, C++",
-           {.item = FormatItem::kCodePoint, .prefix = "\\u", .minDigits = 4, .widePrefix = "\\U", .wideDigits = 8}},
-    Format{"perl", {}, "Perl", {.item = FormatItem::kCodePoint, .prefix = "\\x{", .suffix = "}"}},
-    Format{"css", {}, "CSS", {.item = FormatItem::kCodePoint, .prefix = "\\", .minDigits = 6}},
-    Format{"html", kHtmlAliases, "HTML, XML", {.item = FormatItem::kCodePoint, .prefix = "&#x", .suffix = ";"}},
+           {},
+           "C (C11)",
+           {.item = FormatItem::kCodePoint,
+            .prefix = "\\u",
+            .minDigits = 4,
+            .widePrefix = "\\U",
+            .wideDigits = 8,
+            .own = COwn,
+            .unwritable = IsSurrogate},
+           Reading::kC},
+    Format{"cpp",
+           kCppAliases,
+           "C++",
+           {.item = FormatItem::kCodePoint,
+            .prefix = "\\u",
+            .minDigits = 4,
+            .widePrefix = "\\U",
+            .wideDigits = 8,
+            .unwritable = IsSurrogate},
+           Reading::kCpp},
+    Format{"python", {}, "Python", kUcns, Reading::kPython},
+    Format{"perl", {}, "Perl", {.item = FormatItem::kCodePoint, .prefix = "\\x{", .suffix = "}"}, Reading::kPerl},
+    Format{"css",
+           {},
+           "CSS",
+           {.item = FormatItem::kCodePoint, .prefix = "\\", .minDigits = 6, .unwritable = CssUnwritable},
+           Reading::kCss},
+    Format{"html",
+           {},
+           "HTML",
+           {.item = FormatItem::kCodePoint, .prefix = "&#x", .suffix = ";", .unwritable = HtmlUnwritable},
+           Reading::kHtml},
     Format{"html-dec",
-           kHtmlDecAliases,
-           "HTML, XML (decimal)",
-           {.item = FormatItem::kCodePoint, .prefix = "&#", .suffix = ";", .base = 10}},
+           {},
+           "HTML (decimal)",
+           {.item = FormatItem::kCodePoint, .prefix = "&#", .suffix = ";", .base = 10, .unwritable = HtmlUnwritable},
+           Reading::kHtml},
+    Format{"xml",
+           {},
+           "XML",
+           {.item = FormatItem::kCodePoint, .prefix = "&#x", .suffix = ";", .unwritable = XmlUnwritable},
+           Reading::kXml},
+    Format{"xml-dec",
+           {},
+           "XML (decimal)",
+           {.item = FormatItem::kCodePoint, .prefix = "&#", .suffix = ";", .base = 10, .unwritable = XmlUnwritable},
+           Reading::kXml},
     Format{"url",
            kUrlAliases,
            "URL (percent-encoding)",
-           {.item = FormatItem::kUtf8Byte, .prefix = "%", .minDigits = 2, .unreservedAsIs = true}},
+           {.item = FormatItem::kUtf8Byte, .prefix = "%", .minDigits = 2, .unreservedAsIs = true},
+           Reading::kUrl},
 };
 
 using detail::kHexDigits;
@@ -150,6 +286,9 @@ FormatWriter::FormatWriter(const Format& format)
       suffix_(MakeAffix(rule_.suffix, {})),
       skip_(rule_.separator.size()) {
     if (rule_.item != FormatItem::kUtf8Byte) {
+        if (rule_.own != nullptr || rule_.unwritable != nullptr) {
+            MakeLowItems();
+        }
         return;
     }
     // Each byte's item made once, so that writing one is a single copy.
@@ -211,9 +350,55 @@ FormatWriter::FormatWriter(const Format& format)
     return out + suffix_.size;
 }
 
+void FormatWriter::MakeLowItems() {
+    hasLow_ = true;
+    std::string own;
+    for (char32_t c = 0; c < kLow; ++c) {
+        std::array<char, 4 * kAffixCopy> item{};
+        char* end = item.data();
+        if (rule_.own != nullptr && rule_.own(c, own)) {
+            end = std::copy(rule_.separator.begin(), rule_.separator.end(), end);
+            end = std::copy(own.begin(), own.end(), end);
+        } else {
+            lowReplaced_[c] = rule_.unwritable != nullptr && rule_.unwritable(c);
+            std::size_t skip = 0;  // the separator too
+            end = WriteItem(lead_, lowReplaced_[c] ? 0xFFFD : c, rule_.minDigits, skip, end);
+        }
+        const auto size = static_cast<std::size_t>(end - item.data());
+        std::copy_n(item.data(), size, lowItems_[c].data());
+        lowItemSizes_[c] = static_cast<std::uint8_t>(size);
+        maxPerUnit_ = std::max(maxPerUnit_, size);
+    }
+}
+
+inline char* FormatWriter::WriteLow(char32_t c, std::size_t& skip, char* out) {
+    std::memcpy(out, lowItems_[c].data() + skip, kAffixCopy);
+    replaced_ += lowReplaced_[c] ? 1 : 0;
+    return out + lowItemSizes_[c] - std::exchange(skip, 0);
+}
+
+[[gnu::always_inline]] inline bool FormatWriter::Unwritable(char32_t c) {
+    // Every unwritable code point from U+00A0 on is a surrogate or a
+    // noncharacter: one quick test lets all others by.
+    if (rule_.unwritable == nullptr || !((c - 0xD800U) < 0x800U || (c - 0xFDD0U) < 0x20U || (c & 0xFFFEU) == 0xFFFEU) ||
+        !rule_.unwritable(c)) {
+        return false;
+    }
+    ++replaced_;
+    replacedSurrogates_ += U_IS_SURROGATE(c) ? 1 : 0;
+    return true;
+}
+
 template <>
 [[gnu::always_inline]] inline char* FormatWriter::Put<FormatItem::kCodePoint>(char32_t c, std::size_t& skip,
                                                                               char* out) {
+    if (c < kLow) {
+        if (hasLow_) {
+            return WriteLow(c, skip, out);
+        }
+    } else if (Unwritable(c)) {
+        c = 0xFFFD;
+    }
     if (c > 0xFFFF && !rule_.widePrefix.empty()) {
         return WriteItem(wideLead_, c, rule_.wideDigits, skip, out);
     }
@@ -225,6 +410,7 @@ template <>
     if (U_IS_SURROGATE(c)) {
         c = 0xFFFD;
         ++replaced_;
+        ++replacedSurrogates_;
     }
     // The bytes of c, the first in the lowest byte of `bytes`.
     std::uint32_t bytes = 0;
@@ -302,6 +488,12 @@ char* FormatWriter::Write(std::u16string_view units, char* out) {
     std::size_t skip = skip_;
     switch (rule_.item) {
         case FormatItem::kUnit: {
+            if (hasLow_) {
+                for (const char16_t u : units) {
+                    out = u < kLow ? WriteLow(u, skip, out) : WriteItem(lead_, u, 4, skip, out);
+                }
+                break;
+            }
             // Four digits for every unit: the loop of the listing, with the
             // format's separator, prefix and suffix.
             const Affix lead = lead_;
@@ -332,12 +524,17 @@ char* FormatWriter::Write(std::u16string_view units, char* out) {
     return out;
 }
 
-char* FormatWriter::Finish(char* out) {
+char* FormatWriter::Break(char* out) {
     if (held_ != 0) {
         const char32_t lead = std::exchange(held_, 0);
         out = rule_.item == FormatItem::kUtf8Byte ? Put<FormatItem::kUtf8Byte>(lead, skip_, out)
                                                   : Put<FormatItem::kCodePoint>(lead, skip_, out);
     }
+    return out;
+}
+
+char* FormatWriter::Finish(char* out) {
+    out = Break(out);
     skip_ = rule_.separator.size();
     return out;
 }

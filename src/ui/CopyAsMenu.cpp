@@ -10,6 +10,8 @@
 #include <string_view>
 
 #include "tarvel/Formats.h"
+#include "tarvel/Notations.h"
+#include "tarvel/Utf8.h"
 
 namespace tarvel::ui {
 
@@ -26,13 +28,22 @@ constexpr char kContext[] = "tarvel::ui::CopyAsMenu";
     QT_TRANSLATE_NOOP("tarvel::ui::CopyAsMenu", "UTF-32"),
     QT_TRANSLATE_NOOP("tarvel::ui::CopyAsMenu", "Decimal code points"),
     QT_TRANSLATE_NOOP("tarvel::ui::CopyAsMenu", "UTF-8 bytes"),
-    QT_TRANSLATE_NOOP("tarvel::ui::CopyAsMenu", "JavaScript, JSON, Java"),
-    QT_TRANSLATE_NOOP("tarvel::ui::CopyAsMenu", "JavaScript ES6, Rust, Swift"),
-    QT_TRANSLATE_NOOP("tarvel::ui::CopyAsMenu", "Python, C, C++"),
+    QT_TRANSLATE_NOOP("tarvel::ui::CopyAsMenu", "JSON"),
+    QT_TRANSLATE_NOOP("tarvel::ui::CopyAsMenu", "JavaScript"),
+    QT_TRANSLATE_NOOP("tarvel::ui::CopyAsMenu", "Java"),
+    QT_TRANSLATE_NOOP("tarvel::ui::CopyAsMenu", "C#"),
+    QT_TRANSLATE_NOOP("tarvel::ui::CopyAsMenu", "JavaScript (ES6)"),
+    QT_TRANSLATE_NOOP("tarvel::ui::CopyAsMenu", "Rust"),
+    QT_TRANSLATE_NOOP("tarvel::ui::CopyAsMenu", "Swift"),
+    QT_TRANSLATE_NOOP("tarvel::ui::CopyAsMenu", "C (C11)"),
+    QT_TRANSLATE_NOOP("tarvel::ui::CopyAsMenu", "C++"),
+    QT_TRANSLATE_NOOP("tarvel::ui::CopyAsMenu", "Python"),
     QT_TRANSLATE_NOOP("tarvel::ui::CopyAsMenu", "Perl"),
     QT_TRANSLATE_NOOP("tarvel::ui::CopyAsMenu", "CSS"),
-    QT_TRANSLATE_NOOP("tarvel::ui::CopyAsMenu", "HTML, XML"),
-    QT_TRANSLATE_NOOP("tarvel::ui::CopyAsMenu", "HTML, XML (decimal)"),
+    QT_TRANSLATE_NOOP("tarvel::ui::CopyAsMenu", "HTML"),
+    QT_TRANSLATE_NOOP("tarvel::ui::CopyAsMenu", "HTML (decimal)"),
+    QT_TRANSLATE_NOOP("tarvel::ui::CopyAsMenu", "XML"),
+    QT_TRANSLATE_NOOP("tarvel::ui::CopyAsMenu", "XML (decimal)"),
     QT_TRANSLATE_NOOP("tarvel::ui::CopyAsMenu", "URL (percent-encoding)"),
 };
 
@@ -44,7 +55,7 @@ std::u16string_view View(const QString& text) {
     return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
 }
 
-// "JavaScript, JSON, Java — \uD83D\uDEBA", with "&" doubled so that it is
+// "Java — \uD83D\uDEBA", with "&" doubled so that it is
 // shown, not taken for a mnemonic.
 QString EntryText(const Format& format) {
     const QString label = QCoreApplication::translate(kContext, std::string(format.label).c_str());
@@ -68,6 +79,23 @@ QMenu* CreateCopyAsMenu(QLineEdit* source, QWidget* parent) {
     return menu;
 }
 
+// "Paste decoded": the clipboard's text read as a mixed text of escapes of
+// any notation, put in at the cursor as a paste would, so that the field
+// tells its listeners of the edit. Disabled when the clipboard holds no text.
+QAction* CreatePasteDecoded(QLineEdit* field, QWidget* parent) {
+    auto* entry = new QAction(QCoreApplication::translate("tarvel::ui::CopyAsMenu", "Paste decoded"), parent);
+    entry->setObjectName(QStringLiteral("PasteDecoded"));
+    entry->setEnabled(!field->isReadOnly() && !QGuiApplication::clipboard()->text().isEmpty());
+    QObject::connect(entry, &QAction::triggered, field, [field] {
+        // The clipboard as it is now, which is what a paste takes. Its
+        // UTF-8 is always valid, so the reading cannot fail.
+        ReadText read;
+        ReadMixed(ToUtf8(View(QGuiApplication::clipboard()->text())), read);
+        field->insert(QString::fromStdU16String(read.text));
+    });
+    return entry;
+}
+
 // The standard menu's Copy entry: named "edit-copy" by newer Qt, found by
 // its text ("&Copy", then a tab and the shortcut) in Qt 6.4. Qt's own text,
 // in Qt's translation, so not given to lupdate as a text of ours.
@@ -87,7 +115,11 @@ QMenu* CreateContextMenuWithCopyAs(QLineEdit* field, QLineEdit* source) {
     const QList<QAction*> actions = menu->actions();
     const auto copy = std::find_if(actions.begin(), actions.end(), IsCopyEntry);
     const auto after = copy == actions.end() ? actions.end() : std::next(copy);
-    menu->insertMenu(after == actions.end() ? nullptr : *after, copyAs);
+    QAction* const before = after == actions.end() ? nullptr : *after;
+    menu->insertMenu(before, copyAs);
+    if (field == source) {
+        menu->insertAction(before, CreatePasteDecoded(field, menu));
+    }
     return menu;
 }
 

@@ -1,5 +1,5 @@
 // "Copy as": a text field's context menu offers the characters in every
-// notation of tarvel/Formats.h.
+// notation of tarvel/Formats.h; "Paste decoded" reads any of them back.
 #pragma once
 
 #include <initializer_list>
@@ -18,7 +18,11 @@ namespace tarvel::ui {
 void AddCopyAsMenu(QLineEdit* source, std::initializer_list<QLineEdit*> fields);
 
 /// `field`'s standard context menu with the "Copy as" submenu for `source`,
-/// as the fields show it; the caller owns it.
+/// as the fields show it; the caller owns it. The menu of `source` itself
+/// also has "Paste decoded" after the submenu: it reads the clipboard's text
+/// as a mixed text of escapes (tarvel::ReadMixed) and inserts the characters
+/// at the cursor, as a paste does; it is disabled while the clipboard holds
+/// no text.
 QMenu* CreateContextMenuWithCopyAs(QLineEdit* field, QLineEdit* source);
 
 }  // namespace tarvel::ui

@@ -148,8 +148,8 @@ void ExpectRuns(std::span<const RunCase> cases) {
 const std::string kBadItem = "'xyz' は整数ではありません.";
 const std::string kHint = "Try 'tarvel-units --help' for more information.\n";
 const std::string kFormatNames =
-    "units, tarvel, utf16, u+, unicode, utf32, decimal, dec, utf8, js, json, java, csharp, es6, rust, swift, c, "
-    "python, cpp, perl, css, html, xml, html-dec, xml-dec, url, percent";
+    "units, tarvel, utf16, u+, unicode, utf32, decimal, dec, utf8, json, js, java, csharp, es6, rust, swift, c, "
+    "cpp, c++, python, perl, css, html, html-dec, xml, xml-dec, url, percent";
 
 TEST(TarvelUnits, CommandLines) {
     const RunCase cases[] = {
@@ -402,11 +402,24 @@ TEST(TarvelUnits, FormatsKeepTheRulesOfTheOtherOutputs) {
          0},
         {"an alias", {"--format", "tarvel", "#$1F6BA"}, "", "#$D83D#$DEBA\n", "", 0},
         {"an unpaired surrogate as its own value",
-         {"--format", "c", "#$1F6BA#65#$D800"},
+         {"--format", "python", "#$1F6BA#65#$D800"},
          "",
          "\\U0001F6BA\\u0041\\uD800\n",
          "",
          0},
+        {"C has no unpaired surrogate",
+         {"--format", "c", "#$1F6BA#65#$D800"},
+         "",
+         "\\U0001F6BAA\\uFFFD\n",
+         "tarvel-units: argument 1: 1 unpaired surrogate shown as U+FFFD\n",
+         3},
+        {"HTML has no C1 control, and says which",
+         {"--format", "html", "#$80#65", "#$D800#$85"},
+         "",
+         "&#xFFFD;&#x41;\n&#xFFFD;&#xFFFD;\n",
+         "tarvel-units: argument 1: 1 character that the format cannot carry shown as U+FFFD\n"
+         "tarvel-units: argument 2: 2 characters that the format cannot carry shown as U+FFFD\n",
+         3},
         {"utf8 writes U+FFFD, says so once per input and exits 3",
          {"--format", "utf8", "#$DFFF#$D800", "65"},
          "",
@@ -451,25 +464,111 @@ TEST(TarvelUnits, FormatsKeepTheRulesOfTheOtherOutputs) {
     ExpectRuns(cases);
 }
 
+TEST(TarvelUnits, FromReadsEachNotationAsItsLanguageDoes) {
+    const std::string kNotations = "auto, " + kFormatNames;
+    const RunCase cases[] = {
+        {"JSON pairs", {"--from", "json", "--format", "u+", "\\uD83D\\uDE00"}, "", "U+1F600\n", "", 0},
+        {"Python does not", {"--from=python", "--format", "u+", "\\uD83D\\uDE00"}, "", "U+D83D U+DE00\n", "", 0},
+        {"two surrogates shown",
+         {"--from", "python", "--show", "\\uD83D\\uDE00"},
+         "",
+         "\xEF\xBF\xBD\xEF\xBF\xBD\n",
+         "tarvel-units: argument 1: 2 unpaired surrogates shown as U+FFFD\n",
+         3},
+        {"two surrogates named, as one input",
+         {"--from", "perl", "--names", "\\x{D83D}\\x{DE00}", "A"},
+         "",
+         "U+D83D <lead surrogate-D83D>\nU+DE00 <trail surrogate-DE00>\n\nU+0041 LATIN CAPITAL LETTER A\n",
+         "",
+         0},
+        {"any input with any output",
+         {"--from", "url", "--format", "js", "%F0%9F%98%80"},
+         "",
+         "\\uD83D\\uDE00\n",
+         "",
+         0},
+        {"html shown",
+         {"--from", "html", "--show", "&#x1F1EF;&#x1F1F5;"},
+         "",
+         "\xF0\x9F\x87\xAF\xF0\x9F\x87\xB5\n",
+         "",
+         0},
+        {"auto from stdin",
+         {"--from", "auto", "--format", "u+"},
+         "\\uD83D\\uDE00 & &#x41; %F0%9F%98%80\n\\u12\n",
+         "U+1F600 U+0020 U+0026 U+0020 U+0041 U+0020 U+1F600\nU+005C U+0075 U+0031 U+0032\n",
+         "",
+         0},
+        {"units is the default list", {"--from", "units", "#$1F6BA"}, "", "#$D83D#$DEBA\n", "", 0},
+        {"malformed: offset and fault, later inputs go on",
+         {"--from", "json", "--format", "u+", "ab\\u12", "\\u0041"},
+         "",
+         "U+0041\n",
+         "tarvel-units: argument 1: \\u without four hexadecimal digits at byte offset 2\n",
+         1},
+        {"a control character named visibly",
+         {"--from", "json", "a\x1B"},
+         "",
+         "",
+         "tarvel-units: argument 1: control character U+001B, which JSON writes as an escape at byte offset 1\n",
+         1},
+        {"not UTF-8",
+         {"--from", "url", "%C3%28"},
+         "",
+         "",
+         "tarvel-units: argument 1: invalid UTF-8 at byte offset 0\n",
+         1},
+        {"written back lossy", {"--from", "html", "--format", "rust", "&#x41;"}, "", "\\u{41}\n", "", 0},
+        {"--text and --from",
+         {"--text", "--from", "js", "x"},
+         "",
+         "",
+         "tarvel-units: --text and --from cannot be combined\n" + kHint,
+         2},
+        {"unknown notation",
+         {"--from", "JSON", "x"},
+         "",
+         "",
+         "tarvel-units: unknown notation 'JSON'; the notations are: " + kNotations + "\n" + kHint,
+         2},
+        {"notation missing",
+         {"x", "--from"},
+         "",
+         "",
+         "tarvel-units: option '--from' requires a notation name: " + kNotations + "\n" + kHint,
+         2},
+    };
+    ExpectRuns(cases);
+}
+
 TEST(TarvelUnits, ListFormatsGivesEachNameItsAliasesAndU1F6BA) {
     const Result r = RunUnits({"--list-formats"}, "");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out,
-              "units (tarvel)           #$D83D#$DEBA\n"
-              "utf16                    D83D DEBA\n"
-              "u+ (unicode)             U+1F6BA\n"
-              "utf32                    0001F6BA\n"
-              "decimal (dec)            128698\n"
-              "utf8                     F0 9F 9A BA\n"
-              "js (json, java, csharp)  \\uD83D\\uDEBA\n"
-              "es6 (rust, swift)        \\u{1F6BA}\n"
-              "c (python, cpp)          \\U0001F6BA\n"
-              "perl                     \\x{1F6BA}\n"
-              "css                      \\01F6BA\n"
-              "html (xml)               &#x1F6BA;\n"
-              "html-dec (xml-dec)       &#128698;\n"
-              "url (percent)            %F0%9F%9A%BA\n");
+              "units (tarvel)  #$D83D#$DEBA  Tarvel listing\n"
+              "utf16           D83D DEBA     UTF-16 code units\n"
+              "u+ (unicode)    U+1F6BA       Unicode code points (U+)\n"
+              "utf32           0001F6BA      UTF-32\n"
+              "decimal (dec)   128698        Decimal code points\n"
+              "utf8            F0 9F 9A BA   UTF-8 bytes\n"
+              "json            \\uD83D\\uDEBA  JSON\n"
+              "js              \\uD83D\\uDEBA  JavaScript\n"
+              "java            \\uD83D\\uDEBA  Java\n"
+              "csharp          \\uD83D\\uDEBA  C#\n"
+              "es6             \\u{1F6BA}     JavaScript (ES6)\n"
+              "rust            \\u{1F6BA}     Rust\n"
+              "swift           \\u{1F6BA}     Swift\n"
+              "c               \\U0001F6BA    C (C11)\n"
+              "cpp (c++)       \\U0001F6BA    C++\n"
+              "python          \\U0001F6BA    Python\n"
+              "perl            \\x{1F6BA}     Perl\n"
+              "css             \\01F6BA       CSS\n"
+              "html            &#x1F6BA;     HTML\n"
+              "html-dec        &#128698;     HTML (decimal)\n"
+              "xml             &#x1F6BA;     XML\n"
+              "xml-dec         &#128698;     XML (decimal)\n"
+              "url (percent)   %F0%9F%9A%BA  URL (percent-encoding)\n");
     // --help lists the same formats.
     const Result help = RunUnits({"--help"}, "");
     std::size_t at = 0;

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "UiTestSupport.h"
+#include "tarvel/CodePointList.h"
 #include "tarvel/Formats.h"
 
 namespace tarvel::ui {
@@ -62,6 +63,9 @@ TEST(CopyAsMenu, RightClickAndTheMenuKeyOfEdit2AndEdit3OfferEveryFormatBesideThe
                 EXPECT_TRUE(entries.contains(QLatin1String(standard))) << standard;
             }
             EXPECT_EQ(entries.indexOf(u"CopyAsMenu"_s), entries.indexOf(u"&Copy"_s) + 1);
+            // Edit2's own menu reads the clipboard back beside it; Edit3's does not.
+            EXPECT_EQ(entries.indexOf(u"Paste decoded"_s),
+                      field == w.form.Edit2 ? entries.indexOf(u"CopyAsMenu"_s) + 1 : -1);
             const auto* copyAs = menu->findChild<QMenu*>(u"CopyAsMenu"_s);
             ASSERT_NE(copyAs, nullptr);
             EXPECT_EQ(copyAs->title(), u"Copy as"_s);
@@ -76,13 +80,22 @@ TEST(CopyAsMenu, RightClickAndTheMenuKeyOfEdit2AndEdit3OfferEveryFormatBesideThe
                                  u"UTF-32 — 0001F6BA"_s,
                                  u"Decimal code points — 128698"_s,
                                  u"UTF-8 bytes — F0 9F 9A BA"_s,
-                                 u"JavaScript, JSON, Java — \\uD83D\\uDEBA"_s,
-                                 u"JavaScript ES6, Rust, Swift — \\u{1F6BA}"_s,
-                                 u"Python, C, C++ — \\U0001F6BA"_s,
+                                 u"JSON — \\uD83D\\uDEBA"_s,
+                                 u"JavaScript — \\uD83D\\uDEBA"_s,
+                                 u"Java — \\uD83D\\uDEBA"_s,
+                                 u"C# — \\uD83D\\uDEBA"_s,
+                                 u"JavaScript (ES6) — \\u{1F6BA}"_s,
+                                 u"Rust — \\u{1F6BA}"_s,
+                                 u"Swift — \\u{1F6BA}"_s,
+                                 u"C (C11) — \\U0001F6BA"_s,
+                                 u"C++ — \\U0001F6BA"_s,
+                                 u"Python — \\U0001F6BA"_s,
                                  u"Perl — \\x{1F6BA}"_s,
                                  u"CSS — \\01F6BA"_s,
-                                 u"HTML, XML — &&#x1F6BA;"_s,  // "&&" shows one "&"
-                                 u"HTML, XML (decimal) — &&#128698;"_s,
+                                 u"HTML — &&#x1F6BA;"_s,  // "&&" shows one "&"
+                                 u"HTML (decimal) — &&#128698;"_s,
+                                 u"XML — &&#x1F6BA;"_s,
+                                 u"XML (decimal) — &&#128698;"_s,
                                  u"URL (percent-encoding) — %F0%9F%9A%BA"_s,
                              }));
         }
@@ -137,6 +150,56 @@ TEST(CopyAsMenu, IsDisabledWhileEdit2IsEmpty) {
     }
 }
 
+TEST(CopyAsMenu, PasteDecodedInsertsTheClipboardsCharactersAtTheCursorAndEdit3Relists) {
+    Window w;
+    TForm1& form = w.form;
+    const struct {
+        const char* name;
+        QString clipboard;
+        int cursor;
+        int selectionLength;  // from the cursor
+        QString text;         // Edit2 after the paste
+    } cases[] = {
+        {"escapes of any notation, at the cursor", u"\\uD83D\\uDE00 &#x1F1EF;&#x1F1F5;%21"_s, 1, 0,
+         u"A\U0001F600 \U0001F1EF\U0001F1F5!B"_s},
+        {"over the selection", u"\\u{41}"_s, 0, 2, u"A"_s},
+        {"plain text and incomplete escapes as they are", u"x \\u12 &#x;"_s, 2, 0, u"ABx \\u12 &#x;"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        form.Edit2->setText(u"AB"_s);
+        form.ListEdit2();
+        form.Edit2->setCursorPosition(c.cursor + c.selectionLength);
+        form.Edit2->cursorBackward(true, c.selectionLength);
+        QGuiApplication::clipboard()->setText(c.clipboard);
+        const std::unique_ptr<QMenu> menu(CreateContextMenuWithCopyAs(form.Edit2, form.Edit2));
+        auto* entry = menu->findChild<QAction*>(u"PasteDecoded"_s);
+        ASSERT_NE(entry, nullptr);
+        ASSERT_TRUE(entry->isEnabled());
+        entry->trigger();
+        EXPECT_EQ(form.Edit2->text(), c.text);
+        EXPECT_EQ(form.Edit3->text(),
+                  QString::fromStdU16String(TextToCodeUnitList(c.text.toStdU16String())));  // at once
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), c.clipboard);  // the clipboard keeps its escapes
+    }
+}
+
+TEST(CopyAsMenu, PasteDecodedIsDisabledWhileTheClipboardHoldsNoText) {
+    Window w;
+    for (const QString& clipboard : {QString(), u"\\u0041"_s}) {
+        SCOPED_TRACE(clipboard.toStdString());
+        if (clipboard.isEmpty()) {
+            QGuiApplication::clipboard()->clear();
+        } else {
+            QGuiApplication::clipboard()->setText(clipboard);
+        }
+        const std::unique_ptr<QMenu> menu(CreateContextMenuWithCopyAs(w.form.Edit2, w.form.Edit2));
+        const auto* entry = menu->findChild<QAction*>(u"PasteDecoded"_s);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->isEnabled(), !clipboard.isEmpty());
+    }
+}
+
 TEST(CopyAsMenu, EveryEntryIsTranslatedIntoJapanese) {
     QTranslator japanese;
     ASSERT_TRUE(japanese.load(u":/tarvel/i18n/tarvel_ja.qm"_s));
@@ -155,6 +218,7 @@ TEST(CopyAsMenu, EveryEntryIsTranslatedIntoJapanese) {
     ASSERT_NE(copyAs, nullptr);
     EXPECT_EQ(copyAs->title(), u"形式を指定してコピー"_s);
     EXPECT_EQ(menu->findChild<QAction*>(u"CopyAs_utf8"_s)->text(), u"UTF-8 バイト — F0 9F 9A BA"_s);
+    EXPECT_EQ(menu->findChild<QAction*>(u"PasteDecoded"_s)->text(), u"デコードして貼り付け"_s);
 }
 
 }  // namespace
