@@ -4,7 +4,7 @@
 # The packages that building and running the program needs.
 # shellcheck disable=SC2034  # used by the scripts that source this file
 TARVEL_RUN_PACKAGES=(cmake ninja-build g++ dpkg-dev pkg-config
-                     qt6-base-dev qt6-tools-dev qt6-l10n-tools libgl-dev libfontconfig-dev libicu-dev libxcb1-dev
+                     qt6-base-dev qt6-tools-dev qt6-l10n-tools libgl-dev libfontconfig-dev libicu-dev zlib1g-dev libxcb1-dev
                      librsvg2-bin libqt6svg6 qt6-wayland qt6-translations-l10n
                      fontconfig fonts-noto-color-emoji fonts-ipafont-gothic)
 

@@ -234,11 +234,20 @@ private:
     Output& out_;
 };
 
-// --names: a line per character, its code points and its English name; a
-// blank line between inputs.
-class NamesLines final : public WholeText {
+// The language of --names and --info (--language), empty for their default.
+std::string& NamesLanguage() {
+    static std::string language;
+    return language;
+}
+
+// Writes a line for each character of each input, a blank line between inputs.
+class CharacterLines : public WholeText {
 public:
-    NamesLines(Output& out, const tarvel::Format&) : out_(out) {}
+    explicit CharacterLines(Output& out) : out_(out) {}
+
+protected:
+    // The line of one character, without its end.
+    virtual void Line(std::string& line, std::u16string_view units, const tarvel::Character& character) = 0;
 
 private:
     std::size_t Write(std::u16string_view text) override {
@@ -246,27 +255,66 @@ private:
             out_.EndLine();
         }
         tarvel::ForEachCharacter(text, [this](std::u16string_view units, const tarvel::Character& character) {
-            std::string line;
-            for (std::size_t i = 0; i < units.size();) {
-                UChar32 c = 0;
-                U16_NEXT(units.data(), i, units.size(), c);  // an unpaired surrogate stands for itself
-                line += tarvel::CodePointLabel(static_cast<char32_t>(c));
-                line += ' ';
-                if (character.codePoints == 1) {
-                    line += tarvel::CharName(static_cast<char32_t>(c));
-                }
-            }
-            if (character.codePoints > 1) {
-                line += tarvel::CharacterName(units, "en");
-            }
-            out_.Write(line);
+            line_.clear();
+            Line(line_, units, character);
+            out_.Write(line_);
             out_.EndLine();
             return true;
         });
         return 0;
     }
     Output& out_;
+    std::string line_;
     bool named_ = false;
+};
+
+// "U+1F426 U+200D U+1F525": the code points, an unpaired surrogate as itself.
+void AppendCodePoints(std::string& line, std::u16string_view units) {
+    for (std::size_t i = 0; i < units.size();) {
+        line += i == 0 ? "" : " ";
+        UChar32 c = 0;
+        U16_NEXT(units.data(), i, units.size(), c);
+        line += tarvel::CodePointLabel(static_cast<char32_t>(c));
+    }
+}
+
+// --names: the code points and the name, "U+1F6BA WOMENS SYMBOL".
+class NamesLines final : public CharacterLines {
+public:
+    NamesLines(Output& out, const tarvel::Format&) : CharacterLines(out) {}
+
+private:
+    void Line(std::string& line, std::u16string_view units, const tarvel::Character& character) override {
+        AppendCodePoints(line, units);
+        line += ' ';
+        line += tarvel::ListingName(units, character, NamesLanguage());
+    }
+};
+
+// --info: code points, UTF-16 units, name, Unicode version, emoji version
+// and RGI, separated by tabs.
+class InfoLines final : public CharacterLines {
+public:
+    InfoLines(Output& out, const tarvel::Format&) : CharacterLines(out) {}
+
+private:
+    void Line(std::string& line, std::u16string_view units, const tarvel::Character& character) override {
+        AppendCodePoints(line, units);
+        line += '\t';
+        for (std::size_t i = 0; i < units.size(); ++i) {
+            line += tarvel::CodePointLabel(units[i]).substr(2);
+            line += i + 1 < units.size() ? " " : "";
+        }
+        line += '\t';
+        line += tarvel::ListingName(units, character, NamesLanguage());
+        const tarvel::CharacterFacts facts = tarvel::FactsOf(units, character);
+        line += '\t';
+        line += facts.unicodeVersion.empty() ? "-" : facts.unicodeVersion;
+        line += '\t';
+        line += facts.emojiVersion.empty() ? "-" : facts.emojiVersion;
+        line += '\t';
+        line += !character.emoji ? "-" : character.rgiEmoji ? "RGI" : "non-RGI";
+    }
 };
 
 // What each input is read as.
@@ -294,6 +342,11 @@ constexpr ModeOption kModeOptions[] = {
     {"--names", "", std::nullopt, Make<NamesLines>,
      "print one line per character: its code points and its name in\n"
      "English, \"U+1F6BA WOMENS SYMBOL\"; a blank line between inputs"},
+    {"--info", "", std::nullopt, Make<InfoLines>,
+     "print one line per character, its fields separated by tabs: its code\n"
+     "points, its UTF-16 units, its name (as --names), the Unicode version\n"
+     "of its newest code point, and for an emoji its emoji version (\"E15.1\")\n"
+     "and RGI or non-RGI, else - and -; a blank line between inputs"},
     {"--format", "NAME", std::nullopt, Make<FormatLines>, "print the text in the format NAME (see below)"},
 };
 
@@ -339,7 +392,8 @@ std::string FormatNames() {
 
 void WriteHelp(Output& out) {
     out.Write(
-        "Usage: tarvel-units [--text] [--show | --names | --format NAME] [INPUT...]\n"
+        "Usage: tarvel-units [--text] [--show | --names | --info | --format NAME]\n"
+        "                    [--language TAG] [INPUT...]\n"
         "Print the UTF-16 code units of each code point list (\"#$1F6BA#128683\"),\n"
         "one line per list, in the same notation: \"#$D83D#$DEBA\".\n"
         "Without operands, read one input per line from standard input.\n"
@@ -364,6 +418,9 @@ void WriteHelp(Output& out) {
         out.EndLine();
     }
     out.Write(
+        "  --language TAG  name the emoji of --names and --info, single or sequences,\n"
+        "                  by CLDR's names in the language TAG (de, ja, pt-BR,\n"
+        "                  zh-Hant), and the rest by their Unicode names\n"
         "  --list-formats  list the formats, their aliases and U+1F6BA in each\n"
         "  -h, --help      display this help and exit\n"
         "  -V, --version   output version information and exit\n"
@@ -374,8 +431,11 @@ void WriteHelp(Output& out) {
         "\n"
         "Hexadecimal digits are upper case. An unpaired surrogate is written as its\n"
         "own value, except by --show, utf8 and url, which write U+FFFD instead.\n"
-        "--names goes by character (\"U+1F1EF U+1F1F5 flag: Japan\"), and stays in\n"
-        "English whatever the locale.\n"
+        "--names and --info go by character (\"U+1F1EF U+1F1F5 flag: Japan\"), as\n"
+        "Unicode 17.0 splits text, and stay in English whatever the locale unless\n"
+        "--language is given. A single code point is named by its Unicode 17.0 name,\n"
+        "a sequence by CLDR 48's English name, else by the Unicode names of its code\n"
+        "points joined with \" + \".\n"
         "\n"
         "Exit status: 0 if all went well, 1 if an input was invalid (its result is\n"
         "not printed; later inputs still are), 2 for a usage error, 3 if U+FFFD had\n"
@@ -667,6 +727,23 @@ int ConvertStdin(Output& out, Writer& writer, Input kind, Scratch& scratch) {
     return status;
 }
 
+// An argument for a message on a terminal: its control bytes written as
+// "\x1B", so that they show instead of acting.
+std::string PrintableArgument(std::string_view arg) {
+    std::string shown;
+    for (const char c : arg) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            shown += "\\x";
+            shown += "0123456789ABCDEF"[byte >> 4];
+            shown += "0123456789ABCDEF"[byte & 0xF];
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
+
 // A usage error: the message, the hint, and status 2.
 [[gnu::format(printf, 1, 2)]] int UsageError(const char* format, ...) {
     std::fputs("tarvel-units: ", stderr);
@@ -710,6 +787,21 @@ int Run(Output& out, int argc, char** argv) {
             return kExitOk;
         }
         const std::string_view name = arg.substr(0, arg.find('='));
+        if (name == "--language") {
+            std::string_view tag;
+            if (name.size() < arg.size()) {
+                tag = arg.substr(name.size() + 1);
+            } else if (i + 1 < argc) {
+                tag = argv[++i];
+            } else {
+                return UsageError("option '%s' requires a language tag, such as de, ja or zh-Hant", argv[i]);
+            }
+            if (!tarvel::IsNamesLanguage(tag)) {
+                return UsageError("unknown language '%s': CLDR has no names for it", PrintableArgument(tag).c_str());
+            }
+            NamesLanguage() = std::string(tag);
+            continue;
+        }
         const auto* mode = std::ranges::find(kModeOptions, name, &ModeOption::option);
         if (mode == std::end(kModeOptions) || (mode->argument.empty() && name.size() < arg.size())) {
             return UsageError("unrecognized option '%s'", argv[i]);

@@ -2,12 +2,104 @@
 
 #include <unicode/uchar.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <iterator>
+#include <string_view>
+
+#include "UnicodeAdditions.h"
 
 namespace tarvel {
 
 namespace {
+
+// What Unicode 15.1, 16.0 and 17.0 added to the 15.0 that ICU 72 knows.
+#define TARVEL_NONE(...)
+
+struct Age {
+    char32_t first;
+    char32_t last;
+    std::uint8_t major;
+    std::uint8_t minor;
+};
+#define TARVEL_AGE(first, last, major, minor) {first, last, major, minor},
+#define TARVEL_NAME_RANGE TARVEL_NONE
+#define TARVEL_NAME TARVEL_NONE
+#define TARVEL_NEW_EMOJI TARVEL_NONE
+constexpr Age kAges[] = {
+#include "UnicodeAdditions.inc"
+};
+#undef TARVEL_AGE
+#define TARVEL_AGE TARVEL_NONE
+
+struct NameRange {
+    char32_t first;
+    char32_t last;
+    std::string_view prefix;
+};
+#undef TARVEL_NAME_RANGE
+#define TARVEL_NAME_RANGE(first, last, prefix) {first, last, prefix},
+constexpr NameRange kNameRanges[] = {
+#include "UnicodeAdditions.inc"
+};
+#undef TARVEL_NAME_RANGE
+#define TARVEL_NAME_RANGE TARVEL_NONE
+
+struct Named {
+    char32_t c;
+    std::string_view name;
+};
+#undef TARVEL_NAME
+#define TARVEL_NAME(c, name) {c, name},
+constexpr Named kNames[] = {
+#include "UnicodeAdditions.inc"
+};
+#undef TARVEL_NAME
+#define TARVEL_NAME TARVEL_NONE
+
+struct Range {
+    char32_t first;
+    char32_t last;
+};
+#undef TARVEL_NEW_EMOJI
+#define TARVEL_NEW_EMOJI(first, last) {first, last},
+constexpr Range kNewEmoji[] = {
+#include "UnicodeAdditions.inc"
+};
+#undef TARVEL_NEW_EMOJI
+
+constexpr bool kTablesSorted =
+    std::is_sorted(std::begin(kAges), std::end(kAges), [](const Age& a, const Age& b) { return a.last < b.first; }) &&
+    std::is_sorted(std::begin(kNameRanges), std::end(kNameRanges),
+                   [](const NameRange& a, const NameRange& b) { return a.last < b.first; }) &&
+    std::is_sorted(std::begin(kNames), std::end(kNames), [](const Named& a, const Named& b) { return a.c < b.c; }) &&
+    std::is_sorted(std::begin(kNewEmoji), std::end(kNewEmoji),
+                   [](const Range& a, const Range& b) { return a.last < b.first; });
+static_assert(kTablesSorted, "the lookups below search the tables in order");
+
+template <class T, std::size_t N>
+const T* RangeOf(const T (&ranges)[N], char32_t c) {
+    const T* at = std::upper_bound(std::begin(ranges), std::end(ranges), c,
+                                   [](char32_t value, const T& r) { return value < r.first; });
+    if (at == std::begin(ranges)) {
+        return nullptr;
+    }
+    --at;
+    return c <= at->last ? at : nullptr;
+}
+
+// The Unicode 17.0 name of a code point that 15.0 did not have, else empty.
+std::string AddedName(char32_t c) {
+    if (const NameRange* r = RangeOf(kNameRanges, c)) {
+        std::string name(r->prefix);
+        const std::string label = CodePointLabel(c);
+        return name + label.substr(2);
+    }
+    const Named* at = std::lower_bound(std::begin(kNames), std::end(kNames), c,
+                                       [](const Named& n, char32_t value) { return n.c < value; });
+    return at != std::end(kNames) && at->c == c ? std::string(at->name) : std::string();
+}
 
 std::string NameOfKind(char32_t c, UCharNameChoice choice) {
     // The longest Unicode name has 88 characters; a longer one would come
@@ -42,11 +134,37 @@ std::string CharName(char32_t c) {
     Slot& slot = tSlots[c % tSlots.size()];
     if (slot.c != c) {
         std::string name = NameOfKind(c, U_UNICODE_CHAR_NAME);
+        if (name.empty() && u_charType(static_cast<UChar32>(c)) == U_UNASSIGNED) {
+            name = AddedName(c);
+        }
         slot.name = name.empty() ? NameOfKind(c, U_EXTENDED_CHAR_NAME) : std::move(name);
         slot.c = c;
     }
     return slot.name;
 }
+
+std::string UnicodeVersionOf(char32_t c) {
+    if (c > 0x10FFFF) {
+        return {};
+    }
+    if (const Age* added = RangeOf(kAges, c)) {
+        return std::to_string(added->major) + "." + std::to_string(added->minor);
+    }
+    UVersionInfo age{};
+    u_charAge(static_cast<UChar32>(c), age);
+    if (age[0] == 0 && u_charType(static_cast<UChar32>(c)) == U_UNASSIGNED) {
+        return {};
+    }
+    return std::to_string(age[0]) + "." + std::to_string(age[1]);
+}
+
+namespace detail {
+
+bool IsEmojiCodePoint(char32_t c) {
+    return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_EMOJI) != 0 || RangeOf(kNewEmoji, c) != nullptr;
+}
+
+}  // namespace detail
 
 std::string CodePointLabel(char32_t c) {
     // By hand rather than with snprintf, which took a quarter of naming a

@@ -143,7 +143,7 @@ void TForm1::DescribeControls() {
 
 void TForm1::DescribeEdit2() {
     // A screen reader can't describe an emoji image; name the characters.
-    const QString names = SpokenCharacters(Edit2->text(), UserLanguage());
+    const QString names = SpokenCharacters(Edit2->text(), UserLocale());
     const QString what = tr("The characters of the list, drawn large in the chosen font");
     Edit2->setAccessibleDescription(names.isEmpty() ? what : what + QStringLiteral(": ") + names);
 }
@@ -163,7 +163,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
         QString tip;
         RunHandler(this, [this, &tip] {
             tip = GlyphSourceToolTipMarkup(Edit2->text(), Edit2->font(), fonts_, ComboBox1->currentIndex() >= 0,
-                                           UserLanguage());
+                                           UserLocale());
         });
         if (tip.isEmpty()) {
             QToolTip::hideText();
