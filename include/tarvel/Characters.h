@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tarvel {
 
@@ -98,10 +99,22 @@ struct CharacterFacts {
     /// For an emoji on a line of emoji-test.txt, its emoji version as that
     /// file gives it ("E15.1"), else empty.
     std::string emojiVersion;
+    /// The same version times ten (151 for E15.1), 0 when there is none.
+    int emojiVersionTenths = 0;
 };
 
 /// The facts of one character (its units and ForEachCharacter's Character).
 CharacterFacts FactsOf(std::u16string_view units, const Character& character);
+
+/// The emoji versions of emoji-test.txt, times ten (6 for E0.6, 170 for
+/// E17.0), in ascending order.
+std::vector<int> EmojiVersions();
+
+/// The emoji that emoji version `tenths` (times ten) brought, as a font draws
+/// them: each RGI sequence of it in its fully-qualified form, and each single
+/// code point. The versions up to Emoji 15.0 give only their single code
+/// points, all that is needed to tell whether a font has them.
+std::vector<std::u16string> EmojiOfVersion(int tenths);
 
 /// The user's locale, decided in one place for the whole program: the
 /// first non-empty entry of LANGUAGE, as gettext reads it, but only when the

@@ -392,6 +392,45 @@ std::string CharacterName(std::u16string_view character, std::string_view langua
     return name.empty() ? UnicodeNames(character) : name;
 }
 
+std::vector<int> EmojiVersions() {
+    std::vector<int> versions;
+    detail::ForEachEmojiRow([&](const detail::EmojiNameEntry& row) {
+        if (row.emojiTest()) {
+            versions.push_back(row.emojiVersion);
+        }
+    });
+    std::sort(versions.begin(), versions.end());
+    versions.erase(std::unique(versions.begin(), versions.end()), versions.end());
+    return versions;
+}
+
+std::vector<std::u16string> EmojiOfVersion(int tenths) {
+    std::vector<std::u16string> emoji;
+    detail::ForEachEmojiRow([&](const detail::EmojiNameEntry& row) {
+        if (row.emojiVersion != tenths) {
+            return;
+        }
+        std::u16string text;
+        std::size_t codePoints = 0;
+        for (std::size_t i = 0; i < row.key.size();) {
+            UChar32 c = 0;
+            U8_NEXT_UNSAFE(row.key.data(), i, c);
+            char16_t units[U16_MAX_LENGTH];
+            int32_t length = 0;
+            U16_APPEND_UNSAFE(units, length, c);
+            text.append(units, static_cast<std::size_t>(length));
+            if (codePoints < 32 && (row.rgiForm & (std::uint32_t{1} << codePoints)) != 0) {
+                text += static_cast<char16_t>(kEmojiPresentation);
+            }
+            ++codePoints;
+        }
+        if (row.newRgi || codePoints == 1) {
+            emoji.push_back(std::move(text));
+        }
+    });
+    return emoji;
+}
+
 bool IsNamesLanguage(std::string_view tag) { return detail::ResolveNameLocales(tag).known; }
 
 std::string ListingName(std::u16string_view units, const Character& character, std::string_view language) {
@@ -426,6 +465,7 @@ CharacterFacts FactsOf(std::u16string_view units, const Character& character) {
     if (character.emoji) {
         const std::optional<detail::EmojiNameEntry> entry = FindEntry(units).entry;
         if (entry && entry->emojiTest()) {
+            facts.emojiVersionTenths = entry->emojiVersion;
             facts.emojiVersion =
                 "E" + std::to_string(entry->emojiVersion / 10) + "." + std::to_string(entry->emojiVersion % 10);
         }

@@ -375,6 +375,13 @@ std::optional<EmojiNameEntry> FindEmojiName(std::string_view key) {
     return EmojiNameEntry{*row, Key(*row), r.version, r.newRgi, r.form};
 }
 
+void ForEachEmojiRow(const std::function<void(const EmojiNameEntry&)>& onRow) {
+    for (std::size_t row = 0; row < kRowCount; ++row) {
+        const Row& r = kRows[row];
+        onRow(EmojiNameEntry{row, Key(row), r.version, r.newRgi, r.form});
+    }
+}
+
 std::atomic<std::uint64_t>& RgiMemo(std::size_t row) {
     static std::atomic<std::uint64_t> memos[kRowCount];
     return memos[row];

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,6 +31,9 @@ struct EmojiNameEntry {
 
 /// The row for `key` (UTF-8, without U+FE0F), if there is one.
 std::optional<EmojiNameEntry> FindEmojiName(std::string_view key);
+
+/// Calls `onRow` for every row, in key order.
+void ForEachEmojiRow(const std::function<void(const EmojiNameEntry&)>& onRow);
 
 /// A word that row `row` keeps for its caller, zero at first.
 std::atomic<std::uint64_t>& RgiMemo(std::size_t row);

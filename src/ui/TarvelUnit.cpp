@@ -12,6 +12,7 @@
 
 #include "CopyAsMenu.h"
 #include "EmojiDrawing.h"
+#include "EmojiVersions.h"
 #include "ErrorPresentation.h"
 #include "FontFamilies.h"
 #include "GlyphSources.h"
@@ -145,7 +146,13 @@ void TForm1::DescribeEdit2() {
     // A screen reader can't describe an emoji image; name the characters.
     const QString names = SpokenCharacters(Edit2->text(), UserLocale());
     const QString what = tr("The characters of the list, drawn large in the chosen font");
-    Edit2->setAccessibleDescription(names.isEmpty() ? what : what + QStringLiteral(": ") + names);
+    QString description = names.isEmpty() ? what : what + QStringLiteral(": ") + names;
+    // Where the colour emoji font is older than the characters, say so.
+    for (const QString& note :
+         FontBehindNotes(Edit2->text(), FieldCharacterFonts(Edit2->font(), fonts_).colour, kDescribedCharacters)) {
+        description += QStringLiteral(". ") + note;
+    }
+    Edit2->setAccessibleDescription(description);
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
