@@ -33,10 +33,12 @@ constexpr Age kAges[] = {
 #undef TARVEL_AGE
 #define TARVEL_AGE TARVEL_NONE
 
+// The tables hold no pointers, so that the program's start-up has nothing
+// of theirs to relocate.
 struct NameRange {
     char32_t first;
     char32_t last;
-    std::string_view prefix;
+    char prefix[40];
 };
 #undef TARVEL_NAME_RANGE
 #define TARVEL_NAME_RANGE(first, last, prefix) {first, last, prefix},
@@ -46,17 +48,34 @@ constexpr NameRange kNameRanges[] = {
 #undef TARVEL_NAME_RANGE
 #define TARVEL_NAME_RANGE TARVEL_NONE
 
+// The names one by one, as one string, and each one's code point and length.
+#undef TARVEL_NAME
+#define TARVEL_NAME(c, name) name
+constexpr char kNamePool[] =
+#include "UnicodeAdditions.inc"
+    ;
 struct Named {
     char32_t c;
-    std::string_view name;
+    std::uint8_t length;
 };
 #undef TARVEL_NAME
-#define TARVEL_NAME(c, name) {c, name},
+#define TARVEL_NAME(c, name) {c, sizeof(name) - 1},
 constexpr Named kNames[] = {
 #include "UnicodeAdditions.inc"
 };
 #undef TARVEL_NAME
 #define TARVEL_NAME TARVEL_NONE
+
+constexpr auto kNameOffsets = [] {
+    std::array<std::uint32_t, std::size(kNames)> offsets{};
+    std::uint32_t at = 0;
+    for (std::size_t i = 0; i < std::size(kNames); ++i) {
+        offsets[i] = at;
+        at += kNames[i].length;
+    }
+    return offsets;
+}();
+static_assert(kNameOffsets.back() + kNames[std::size(kNames) - 1].length == sizeof(kNamePool) - 1);
 
 struct Range {
     char32_t first;
@@ -98,7 +117,10 @@ std::string AddedName(char32_t c) {
     }
     const Named* at = std::lower_bound(std::begin(kNames), std::end(kNames), c,
                                        [](const Named& n, char32_t value) { return n.c < value; });
-    return at != std::end(kNames) && at->c == c ? std::string(at->name) : std::string();
+    if (at == std::end(kNames) || at->c != c) {
+        return {};
+    }
+    return std::string(kNamePool + kNameOffsets[static_cast<std::size_t>(at - std::begin(kNames))], at->length);
 }
 
 std::string NameOfKind(char32_t c, UCharNameChoice choice) {

@@ -1,5 +1,6 @@
 #include "EmojiNames.h"
 
+#include <dlfcn.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -141,8 +142,10 @@ private:
 
 // ---- Locales ----
 
+// The tables below hold no pointers, so that the program's start-up has
+// nothing of theirs to relocate.
 struct Locale {
-    std::string_view tag;
+    char tag[16];
     std::uint32_t offset;  // in EmojiNames.bin
     std::uint32_t packed;
     std::uint32_t size;
@@ -157,8 +160,8 @@ constexpr Locale kLocales[] = {
 #define TARVEL_LOCALE TARVEL_NONE
 
 struct Pair {
-    std::string_view from;
-    std::string_view to;
+    char from[16];
+    char to[16];
 };
 
 #undef TARVEL_PARENT
@@ -193,17 +196,20 @@ constexpr Pair kAliases[] = {
 #undef TARVEL_ALIAS
 
 constexpr bool SortedPairs(const Pair* begin, const Pair* end) {
-    return std::is_sorted(begin, end, [](const Pair& a, const Pair& b) { return a.from < b.from; });
+    return std::is_sorted(
+        begin, end, [](const Pair& a, const Pair& b) { return std::string_view(a.from) < std::string_view(b.from); });
 }
 static_assert(SortedPairs(std::begin(kParents), std::end(kParents)));
 static_assert(SortedPairs(std::begin(kRegionScripts), std::end(kRegionScripts)));
 static_assert(SortedPairs(std::begin(kAliases), std::end(kAliases)));
-static_assert(std::is_sorted(std::begin(kLocales), std::end(kLocales),
-                             [](const Locale& a, const Locale& b) { return a.tag < b.tag; }));
+static_assert(std::is_sorted(std::begin(kLocales), std::end(kLocales), [](const Locale& a, const Locale& b) {
+    return std::string_view(a.tag) < std::string_view(b.tag);
+}));
 
 std::optional<std::string_view> Lookup(const Pair* begin, const Pair* end, std::string_view from) {
-    const Pair* at = std::lower_bound(begin, end, from, [](const Pair& p, std::string_view f) { return p.from < f; });
-    return at != end && at->from == from ? std::optional<std::string_view>(at->to) : std::nullopt;
+    const Pair* at = std::lower_bound(begin, end, from,
+                                      [](const Pair& p, std::string_view f) { return std::string_view(p.from) < f; });
+    return at != end && std::string_view(at->from) == from ? std::optional<std::string_view>(at->to) : std::nullopt;
 }
 
 template <std::size_t N>
@@ -212,9 +218,10 @@ std::optional<std::string_view> Lookup(const Pair (&pairs)[N], std::string_view 
 }
 
 std::optional<std::uint16_t> FindLocale(std::string_view tag) {
-    const Locale* at = std::lower_bound(std::begin(kLocales), std::end(kLocales), tag,
-                                        [](const Locale& l, std::string_view t) { return l.tag < t; });
-    if (at == std::end(kLocales) || at->tag != tag) {
+    const Locale* at =
+        std::lower_bound(std::begin(kLocales), std::end(kLocales), tag,
+                         [](const Locale& l, std::string_view t) { return std::string_view(l.tag) < t; });
+    if (at == std::end(kLocales) || std::string_view(at->tag) != tag) {
         return std::nullopt;
     }
     return static_cast<std::uint16_t>(at - std::begin(kLocales));
@@ -317,6 +324,18 @@ struct Unpacked {
     std::vector<std::uint32_t> starts;
 };
 
+// zlib's uncompress(), from the library opened on the first unpacking: the
+// programs' start-up, most of which names nothing, loads no library for it.
+// Null when zlib (a required package of every Debian system) is missing.
+using Uncompress = int (*)(Bytef*, uLongf*, const Bytef*, uLong);
+Uncompress ZlibUncompress() {
+    static const Uncompress found = [] {
+        void* zlib = dlopen("libz.so.1", RTLD_NOW | RTLD_LOCAL);
+        return zlib != nullptr ? reinterpret_cast<Uncompress>(dlsym(zlib, "uncompress")) : nullptr;
+    }();
+    return found;
+}
+
 std::array<std::atomic<const Unpacked*>, std::size(kLocales)> gUnpacked{};
 std::array<std::unique_ptr<const Unpacked>, std::size(kLocales)> gOwned;
 std::mutex gUnpackMutex;
@@ -335,13 +354,15 @@ const Unpacked& Unpack(std::uint16_t locale) {
     auto unpacked = std::make_unique<Unpacked>();
     unpacked->text.resize(l.size);
     uLongf size = l.size;
-    const int status =
-        uncompress(reinterpret_cast<Bytef*>(unpacked->text.data()), &size, tarvel_emoji_names + l.offset, l.packed);
+    const Uncompress unpack = ZlibUncompress();
+    const int status = unpack == nullptr ? Z_STREAM_ERROR
+                                         : unpack(reinterpret_cast<Bytef*>(unpacked->text.data()), &size,
+                                                  tarvel_emoji_names + l.offset, l.packed);
     if (status == Z_MEM_ERROR) {
         throw std::bad_alloc();
     }
-    // The names are part of the program: a damaged copy names nothing
-    // rather than anything wrong.
+    // The names are part of the program: a damaged copy, or no zlib, names
+    // nothing (the Unicode names stand in) rather than anything wrong.
     if (status != Z_OK || size != l.size ||
         static_cast<std::size_t>(tarvel_emoji_names_end - tarvel_emoji_names) <
             l.offset + static_cast<std::size_t>(l.packed)) {

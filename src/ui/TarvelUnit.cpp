@@ -148,9 +148,11 @@ void TForm1::DescribeEdit2() {
     const QString what = tr("The characters of the list, drawn large in the chosen font");
     QString description = names.isEmpty() ? what : what + QStringLiteral(": ") + names;
     // Where the colour emoji font is older than the characters, say so.
-    for (const QString& note :
-         FontBehindNotes(Edit2->text(), FieldCharacterFonts(Edit2->font(), fonts_).colour, kDescribedCharacters)) {
-        description += QStringLiteral(". ") + note;
+    if (!names.isEmpty()) {
+        for (const QString& note :
+             FontBehindNotes(Edit2->text(), FieldCharacterFonts(Edit2->font(), fonts_).colour, kDescribedCharacters)) {
+            description += QStringLiteral(". ") + note;
+        }
     }
     Edit2->setAccessibleDescription(description);
 }
