@@ -19,6 +19,7 @@
 #include <string>
 
 #include "CharacterWalk.h"
+#include "EmbeddedFile.h"
 #include "EmojiNames.h"
 #include "GraphemeRulesText.h"
 #include "UnicodeAdditions.h"
@@ -38,24 +39,7 @@ std::size_t Utf8Length(UChar32 c) { return U_IS_SURROGATE(c) ? 3 : static_cast<s
 
 // The grapheme break rules as ICU compiled them when the program was built
 // (GraphemeRulesText, compiled by tarvel_compile_grapheme_rules).
-// NOLINTNEXTLINE(hicpp-no-assembler)
-__asm__(
-    ".pushsection .rodata.tarvel_grapheme_rules,\"a\",@progbits\n"
-    ".balign 16\n"
-    ".globl tarvel_grapheme_rules\n"
-    ".hidden tarvel_grapheme_rules\n"
-    "tarvel_grapheme_rules:\n"
-    ".incbin \"" TARVEL_GRAPHEME_RULES_BRK
-    "\"\n"
-    ".globl tarvel_grapheme_rules_end\n"
-    ".hidden tarvel_grapheme_rules_end\n"
-    "tarvel_grapheme_rules_end:\n"
-    ".popsection\n");
-
-extern "C" {
-extern const std::uint8_t tarvel_grapheme_rules[];
-extern const std::uint8_t tarvel_grapheme_rules_end[];
-}
+TARVEL_EMBED_FILE(tarvel_grapheme_rules, TARVEL_GRAPHEME_RULES_BRK);
 
 using BreakIteratorPtr = std::unique_ptr<icu::BreakIterator>;
 

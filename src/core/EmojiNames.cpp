@@ -12,26 +12,11 @@
 #include <new>
 #include <vector>
 
+#include "EmbeddedFile.h"
+
 // CLDR's names of every locale, packed (EmojiNames.bin), linked into the
 // program as they are: pages of the locales nobody asks for are never read.
-// NOLINTNEXTLINE(hicpp-no-assembler)
-__asm__(
-    ".pushsection .rodata.tarvel_emoji_names,\"a\",@progbits\n"
-    ".balign 16\n"
-    ".globl tarvel_emoji_names\n"
-    ".hidden tarvel_emoji_names\n"
-    "tarvel_emoji_names:\n"
-    ".incbin \"" TARVEL_EMOJI_NAMES_BIN
-    "\"\n"
-    ".globl tarvel_emoji_names_end\n"
-    ".hidden tarvel_emoji_names_end\n"
-    "tarvel_emoji_names_end:\n"
-    ".popsection\n");
-
-extern "C" {
-extern const unsigned char tarvel_emoji_names[];
-extern const unsigned char tarvel_emoji_names_end[];
-}
+TARVEL_EMBED_FILE(tarvel_emoji_names, TARVEL_EMOJI_NAMES_BIN);
 
 namespace tarvel::detail {
 
