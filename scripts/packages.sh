@@ -15,7 +15,7 @@ TARVEL_RUN_PACKAGES=(cmake ninja-build g++ dpkg-dev pkg-config
 TARVEL_TEST_PACKAGES=(googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev clang-format clang-tidy shellcheck git
                       xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick adwaita-qt6 fonts-dejavu-core fonts-dejavu-extra
                       openbox xfwm4 mutter weston dbus-daemon at-spi2-core python3-pyatspi
-                      desktop-file-utils appstream strace lintian python3 time unicode-data unicode-cldr-core
+                      desktop-file-utils appstream strace lintian python3 time unicode-data
                       qt6-base-private-dev)
 
 tarvel_die() {

@@ -335,6 +335,9 @@ TEST(CharactersTest, HostileRuns) {
         {"a black flag and every tag character", tags, 1, tags.size()},
         {"lone lead surrogates", repeat(Units({0xD800}), 100000), 100000, 1},
         {"lone trail surrogates", repeat(Units({0xDC00}), 100000), 100000, 1},
+        // Each KA, VIRAMA, SSA is one character; the next KA begins another.
+        {"10^6 Devanagari conjuncts", repeat(u"\u0915\u094D\u0937", 1000000), 1000000, 3},
+        {"a conjunct of 10^5 consonants", repeat(u"\u0915\u094D", 100000) + u"\u0937", 1, 200001},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
