@@ -239,6 +239,14 @@ the break rules are loaded from their compiled form (0.02 ms against 7 ms to com
 from text), and the tables hold no pointers, so the dynamic loader relocates nothing of them
 (a first version with string views in its tables had 15 pages more to relocate, 1.07× the
 peak RSS of tarvel-units).
+
+The first tooltip or accessible description with an emoji works out which emoji version the
+colour family draws, once per process: 1.9 to 2.1 ms with the font already loaded (Noto Color
+Emoji 2.042: Emoji 15.1), looking up a dozen single code points per version in the font's
+character map and shaping four sequences of a version that has only sequences. Shaping every
+emoji of Emoji 15.1 to 17.0 took 175 ms, since Qt decodes a colour glyph's bitmap at each
+layout. The tooltip of 64 emoji, each row with its version, takes 0.14 ms against 0.08 ms
+before (BM_GlyphSourceToolTip, 5 repetitions in turn with the build before).
 CHARACTER_NOTES
     echo
     echo "## Reproduce"

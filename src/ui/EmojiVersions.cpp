@@ -7,6 +7,8 @@
 #include <QRawFont>
 #include <QTextLayout>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 namespace tarvel::ui {
@@ -19,8 +21,20 @@ std::u16string_view Units(QStringView text) {
 
 QString EmojiVersionName(int tenths) { return QStringLiteral("%1.%2").arg(tenths / 10).arg(tenths % 10); }
 
-// Whether `family` alone draws `emoji` as one glyph it has.
-bool DrawsWhole(const QFont& font, const QString& emoji) {
+// How many emoji of each version are tried: enough to tell a version the
+// font has from one it lacks. A single code point is looked up in the
+// font's character map; a sequence must be shaped, which for a colour font
+// costs Qt a bitmap each, so fewer of those.
+constexpr std::size_t kSinglesPerVersion = 12;
+constexpr std::size_t kSequencesPerVersion = 4;
+
+// Whether `font` (which merges no other family) draws `emoji` as one glyph
+// it has: a single code point by its character map, a sequence by shaping.
+bool DrawsWhole(const QFont& font, const QRawFont& raw, const QString& emoji) {
+    const QList<uint> codePoints = emoji.toUcs4();
+    if (codePoints.size() == 1) {
+        return raw.isValid() && raw.supportsCharacter(codePoints[0]);
+    }
     QTextLayout layout(emoji, font);
     layout.beginLayout();
     layout.createLine();
@@ -54,18 +68,29 @@ int CoveredEmojiVersion(const QString& family) {
     }
     QFont font(family);
     font.setStyleStrategy(QFont::NoFontMerging);
+    const QRawFont raw = QRawFont::fromFont(font);
     int covered = 0;
     const std::vector<int> versions = EmojiVersions();
     for (auto version = versions.rbegin(); version != versions.rend() && covered == 0; ++version) {
-        const std::vector<std::u16string> emoji = EmojiOfVersion(*version);
+        std::vector<std::u16string> emoji = EmojiOfVersion(*version);
+        // The version's single code points where it has any, else its sequences.
+        std::vector<std::u16string> singles;
+        std::copy_if(emoji.begin(), emoji.end(), std::back_inserter(singles),
+                     [](const std::u16string& e) { return QStringView(e).toUcs4().size() == 1; });
+        const bool bySingles = !singles.empty();
+        if (bySingles) {
+            emoji = std::move(singles);
+        }
         if (emoji.empty()) {
             continue;
         }
+        // An even spread over those, from the first.
+        const std::size_t probes = std::min(emoji.size(), bySingles ? kSinglesPerVersion : kSequencesPerVersion);
         std::size_t drawn = 0;
-        for (const std::u16string& e : emoji) {
-            drawn += DrawsWhole(font, QString::fromStdU16String(e)) ? 1 : 0;
+        for (std::size_t i = 0; i < probes; ++i) {
+            drawn += DrawsWhole(font, raw, QString::fromStdU16String(emoji[i * emoji.size() / probes])) ? 1 : 0;
         }
-        if (drawn * 10 >= emoji.size() * 9) {
+        if (drawn * 10 >= probes * 9) {
             covered = *version;
         }
     }

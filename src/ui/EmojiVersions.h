@@ -18,9 +18,10 @@ QString VersionLabel(QStringView character, const Character& c);
 
 /// The newest emoji version, times ten (151 for Emoji 15.1), that the font
 /// family `family` draws: the newest version of which it draws nine in ten
-/// emoji or more as one glyph of its own (no other family standing in). 0
-/// when it draws no version so. Worked out from the font itself, by
-/// shaping each version's emoji, once per family and remembered.
+/// emoji or more as one glyph of its own (no other family standing in),
+/// trying up to a dozen spread over each version's emoji. 0 when it draws no
+/// version so. Worked out from the font itself (its character map, and
+/// shaping for sequences), once per family and remembered.
 int CoveredEmojiVersion(const QString& family);
 
 /// For an emoji newer than what the colour family `colourFamily` draws, the
