@@ -2,6 +2,7 @@
 // Every walk should scale linearly (the Complexity rows say oN).
 #include <benchmark/benchmark.h>
 
+#include <unicode/ubrk.h>
 #include <unicode/utf16.h>
 
 #include <string>
@@ -24,6 +25,8 @@ enum class Kind {
     kMarks,               // one character
     kZwjs,                // one character
     kTags,                // every tag character after a black flag, over and over
+    kConjuncts,           // Devanagari KA, VIRAMA, SSA: one character each (GB9c)
+    kLoneSurrogates,      // lead surrogates, each a character
 };
 
 std::u16string Make(Kind kind, std::size_t units) {
@@ -55,6 +58,12 @@ std::u16string Make(Kind kind, std::size_t units) {
                     Append(s, c);
                 }
                 break;
+            case Kind::kConjuncts:
+                s += u"\u0915\u094D\u0937";
+                break;
+            case Kind::kLoneSurrogates:
+                s += char16_t{0xD800};
+                break;
         }
     }
     return s;
@@ -83,6 +92,30 @@ void BM_CountText(benchmark::State& state, Kind kind) {
     }
     state.SetComplexityN(static_cast<std::int64_t>(text.size()));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size() * 2));
+}
+
+// The baseline: ICU 72's own character break iterator (Unicode 15.0's rules
+// and data) over the same text, counting its characters.
+void BM_IcuCharacterIterator(benchmark::State& state, Kind kind) {
+    const std::u16string text = Make(kind, static_cast<std::size_t>(state.range(0)));
+    UErrorCode status = U_ZERO_ERROR;
+    UBreakIterator* it = ubrk_open(UBRK_CHARACTER, "", nullptr, 0, &status);
+    std::size_t characters = 0;
+    for (auto _ : state) {
+        ubrk_setText(it, text.data(), static_cast<int32_t>(text.size()), &status);
+        characters = 0;
+        for (int32_t b = ubrk_next(it); b != UBRK_DONE; b = ubrk_next(it)) {
+            ++characters;
+        }
+        benchmark::DoNotOptimize(characters);
+    }
+    ubrk_close(it);
+    if (U_FAILURE(status)) {
+        state.SkipWithError(u_errorName(status));
+    }
+    state.SetComplexityN(static_cast<std::int64_t>(text.size()));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size() * 2));
+    state.counters["characters"] = static_cast<double>(characters);
 }
 
 // Names of a mix of characters: CLDR sequences, CLDR single characters, and
@@ -114,9 +147,25 @@ BENCHMARK_CAPTURE(BM_ForEachCharacter, regional_indicators, Kind::kRegionalIndic
 BENCHMARK_CAPTURE(BM_ForEachCharacter, marks, Kind::kMarks)->Range(kSmall, kLarge)->Complexity(benchmark::oN);
 BENCHMARK_CAPTURE(BM_ForEachCharacter, zwjs, Kind::kZwjs)->Range(kSmall, kLarge)->Complexity(benchmark::oN);
 BENCHMARK_CAPTURE(BM_ForEachCharacter, tags, Kind::kTags)->Range(kSmall, kLarge)->Complexity(benchmark::oN);
+BENCHMARK_CAPTURE(BM_ForEachCharacter, conjuncts, Kind::kConjuncts)->Range(kSmall, kLarge)->Complexity(benchmark::oN);
+BENCHMARK_CAPTURE(BM_ForEachCharacter, lone_surrogates, Kind::kLoneSurrogates)
+    ->Range(kSmall, kLarge)
+    ->Complexity(benchmark::oN);
 BENCHMARK_CAPTURE(BM_CountText, mixed, Kind::kMixed)->Range(kSmall, kLarge)->Complexity(benchmark::oN);
+
+// Splitting about 10^6 characters (2^21 units of the mixed text; 10^6
+// conjuncts) with Unicode 17.0's rules against ICU 72's own iterator.
+constexpr std::int64_t kMillionMixed = 1 << 21;
+constexpr std::int64_t kMillionConjuncts = 3000000;
+BENCHMARK_CAPTURE(BM_CountText, million_mixed, Kind::kMixed)->Arg(kMillionMixed);
+BENCHMARK_CAPTURE(BM_IcuCharacterIterator, million_mixed, Kind::kMixed)->Arg(kMillionMixed);
+BENCHMARK_CAPTURE(BM_CountText, million_conjuncts, Kind::kConjuncts)->Arg(kMillionConjuncts);
+BENCHMARK_CAPTURE(BM_IcuCharacterIterator, million_conjuncts, Kind::kConjuncts)->Arg(kMillionConjuncts);
+
 BENCHMARK_CAPTURE(BM_CharacterName, en, "en");
 BENCHMARK_CAPTURE(BM_CharacterName, ja, "ja");
+BENCHMARK_CAPTURE(BM_CharacterName, de, "de");
+BENCHMARK_CAPTURE(BM_CharacterName, pt_BR, "pt_BR.UTF-8");
 
 }  // namespace
 

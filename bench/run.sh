@@ -23,6 +23,16 @@ taskset -c 0 bench/units_vs_python.py "$build/src/tarvel-units" "$runs" >"$work/
 taskset -c 0 bench/formats_vs_listing.py "$build/src/tarvel-units" "$runs" >"$work/formats.txt"
 taskset -c 0 bench/from_vs_format.py "$build/src/tarvel-units" "$runs" >"$work/from.txt"
 taskset -c 0 bench/names_vs_python.py "$build/src/tarvel-units" 5 >"$work/names.txt"
+taskset -c 0 bench/names_vs_python.py "$build/src/tarvel-units" 5 --language de >"$work/names_de.txt"
+
+# -- characters by Unicode 17.0's rules against ICU 72's own iterator
+taskset -c 0 "$build/bench/tarvel_characters_bench" --benchmark_filter=million --benchmark_repetitions="$runs" \
+    --benchmark_report_aggregates_only=true --benchmark_format=json >"$work/characters.json" 2>/dev/null
+characters_median() { bench/benchmark_median.py "$work/characters.json" "$1" | awk '{printf "%.2f", $1 / 1e6}'; }
+split_mixed=$(characters_median BM_CountText/million_mixed/2097152)
+icu_mixed=$(characters_median BM_IcuCharacterIterator/million_mixed/2097152)
+split_conjuncts=$(characters_median BM_CountText/million_conjuncts/3000000)
+icu_conjuncts=$(characters_median BM_IcuCharacterIterator/million_conjuncts/3000000)
 
 # -- Button1 against a bare QLineEdit, offscreen
 QT_QPA_PLATFORM=offscreen "$build/bench/tarvel_ui_bench" --benchmark_repetitions="$runs" \
@@ -208,14 +218,62 @@ NOTES
     echo
     echo "## tarvel-units --names against a Python script (whole runs, one core)"
     echo
-    echo "10^6 characters named from the same CLDR 41 and emoji-test.txt data (bench/names_vs_python.py"
-    echo "says which files and how the script finds the characters); both outputs must be the same."
+    echo "10^6 characters named from the same CLDR 48 JSON data (bench/names_vs_python.py says which"
+    echo "files and how the script finds the characters); both outputs must be the same."
     echo
     echo '```'
     cat "$work/names.txt"
+    cat "$work/names_de.txt"
     echo '```'
     echo
-    echo "Goal: at least 20× the Python script."
+    echo "Goal: at least 20× the Python script, \`--language de\` included."
+    echo
+    echo "## Characters by Unicode 17.0's rules against ICU 72's own character iterator (one core)"
+    echo
+    echo "| text | Unicode 17.0 rules (ms) | ICU 72's iterator (ms) | ratio |"
+    echo "|---|---:|---:|---:|"
+    echo "| 2^21 units of mixed text (about 10^6 characters) | $split_mixed | $icu_mixed | $(ratio "$split_mixed" "$icu_mixed") |"
+    echo "| 10^6 Devanagari conjuncts | $split_conjuncts | $icu_conjuncts | $(ratio "$split_conjuncts" "$icu_conjuncts") |"
+    echo
+    echo "Goal: at most 1.5×. Both are ICU's rule-based break iterator: Tarvel's with the rules and sets"
+    echo "of Unicode 17.0 compiled at build time (CountText), the other ICU 72's own Unicode 15.0 rules"
+    echo "(ubrk_open UBRK_CHARACTER), on the same text (\`tarvel_characters_bench --benchmark_filter=million\`)."
+    echo
+    # The figures of 2026-12-25 against the build before Unicode 17.0, taken by hand.
+    cat <<'CHARACTER_NOTES'
+Measured on 2026-12-25 by hand (9 repetitions, `taskset -c 6`), on a machine shared with six
+other builds (load average 15 to 23 on 15 cores); the names above by
+`bench/names_vs_python.py build/bench/src/tarvel-units 5 [--language de]` on the same core.
+The hostile texts of `tarvel_characters_bench` (10^4 and more regional indicators, only marks,
+only joiners, every tag character, lone surrogates, 10^6 conjuncts) all fit O(N) with an RMS
+of 3 % or less, from 2^16 to 5·2^20 units; the walk keeps no memory that grows with the text.
+
+Start-up and peak RSS against the build this work started from (commit 40a066a, the same
+preset, run in turn in the same rounds), 2026-12-25:
+
+| program | this build | before | ratio |
+|---|---:|---:|---:|
+| `tarvel-units '#$1F6BA#$1F6AB'`, wall (farm-bench -n 100 --pin 5 --vs) | 2 ms | 2 ms | 1.01 |
+| the same, peak RSS (`/usr/bin/time`, three runs each) | 3700 to 3748 KiB | 3800 KiB | 0.98 |
+| tarvel, start-up to the first mapped window (`tarvel_map_timer 41`, Xvfb), four rounds | 56.24, 59.12, 62.61, 70.44 ms | 54.04, 56.39, 65.48, 68.75 ms | 1.04, 1.05, 0.96, 1.02 |
+| tarvel, peak RSS, the same rounds | 32732 to 32760 KiB | 32812 to 32900 KiB | 1.00 |
+
+The window's start-up ratio moves by ±5 % from round to round with the load; their median is
+1.03×. Nothing of the new data is touched at start-up: the names of a locale are unpacked when
+the first name is needed, zlib is opened only then (so tarvel-units loads no library more),
+the break rules are loaded from their compiled form (0.02 ms against 7 ms to compile them
+from text), and the tables hold no pointers, so the dynamic loader relocates nothing of them
+(a first version with string views in its tables had 15 pages more to relocate, 1.07× the
+peak RSS of tarvel-units).
+
+The first tooltip or accessible description with an emoji works out which emoji version the
+colour family draws, once per process: 1.9 to 2.1 ms with the font already loaded (Noto Color
+Emoji 2.042: Emoji 15.1), looking up a dozen single code points per version in the font's
+character map and shaping four sequences of a version that has only sequences. Shaping every
+emoji of Emoji 15.1 to 17.0 took 175 ms, since Qt decodes a colour glyph's bitmap at each
+layout. The tooltip of 64 emoji, each row with its version, takes 0.14 ms against 0.08 ms
+before (BM_GlyphSourceToolTip, 5 repetitions in turn with the build before).
+CHARACTER_NOTES
     echo
     echo "## Reproduce"
     echo

@@ -4,7 +4,7 @@
 # The packages that building and running the program needs.
 # shellcheck disable=SC2034  # used by the scripts that source this file
 TARVEL_RUN_PACKAGES=(cmake ninja-build g++ dpkg-dev pkg-config
-                     qt6-base-dev qt6-tools-dev qt6-l10n-tools libgl-dev libfontconfig-dev libicu-dev libxcb1-dev
+                     qt6-base-dev qt6-tools-dev qt6-l10n-tools libgl-dev libfontconfig-dev libicu-dev zlib1g-dev libxcb1-dev
                      librsvg2-bin libqt6svg6 qt6-wayland qt6-translations-l10n
                      fontconfig fonts-noto-color-emoji fonts-ipafont-gothic)
 
@@ -16,7 +16,7 @@ TARVEL_RUN_PACKAGES=(cmake ninja-build g++ dpkg-dev pkg-config
 TARVEL_TEST_PACKAGES=(googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev clang-format clang-tidy shellcheck git
                       xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick adwaita-qt6 fonts-dejavu-core fonts-dejavu-extra fonts-noto-core
                       openbox xfwm4 mutter weston dbus-daemon at-spi2-core python3-pyatspi
-                      desktop-file-utils appstream strace lintian python3 time unicode-data unicode-cldr-core
+                      desktop-file-utils appstream strace lintian python3 time unicode-data
                       qt6-base-private-dev
                       nodejs default-jdk-headless rustc mono-mcs mono-runtime python3-tinycss2)
 

@@ -19,6 +19,12 @@ work=$tarvel_work
 jobs=${TARVEL_JOBS:-$(nproc)}
 fuzz_seconds=${TARVEL_FUZZ_SECONDS:-30}
 
+# The generators' pinned packages, so that the tests can regenerate the
+# committed tables and compare.
+if command -v npm >/dev/null; then
+    (cd tools && npm ci --no-audit --no-fund >/dev/null) || tarvel_die "npm ci in tools/ failed"
+fi
+
 echo "== build and test (dev preset)"
 cmake --preset dev >/dev/null || tarvel_die "configuring the dev preset failed"
 cmake --build --preset dev -j "$jobs" || tarvel_die "the dev build failed"

@@ -130,13 +130,27 @@ std::vector<EmojiLine> ReadEmojiTest() {
     return lines;
 }
 
+// Debian's GraphemeBreakTest.txt is Unicode 15.0's; the characters follow
+// 17.0, which took U+2701 out of Extended_Pictographic. The lines whose
+// answer changed are checked against 17.0's answer.
 TEST(CharactersTest, EveryLineOfGraphemeBreakTest) {
+    const struct {
+        std::u16string text;
+        std::vector<std::size_t> lengths;
+    } changed[] = {
+        {u"\u2701\u200D\u2701", {2, 1}},
+    };
     const std::vector<BreakCase> cases = ReadBreakTests();
     ASSERT_GT(cases.size(), 600U) << kGraphemeBreakTest << " is missing or short (package unicode-data)";
+    std::size_t seenChanged = 0;
     for (const BreakCase& c : cases) {
         SCOPED_TRACE("GraphemeBreakTest.txt line " + std::to_string(c.line) + ": " + Hex(c.text));
-        EXPECT_EQ(Lengths(c.text), c.lengths);
+        const auto* now =
+            std::find_if(std::begin(changed), std::end(changed), [&](const auto& x) { return x.text == c.text; });
+        seenChanged += now != std::end(changed) ? 1 : 0;
+        EXPECT_EQ(Lengths(c.text), now != std::end(changed) ? now->lengths : c.lengths);
     }
+    EXPECT_EQ(seenChanged, std::size(changed));
 }
 
 // Texts longer than ICU's int32_t offsets are broken in windows; small ones
@@ -202,12 +216,33 @@ TEST(CharactersTest, NamesPassThroughWhole) {
         {FromCodePoints({0x2764, 0xFE0F, 0x200D, 0x1F525}), "en", "heart on fire"},
         {FromCodePoints({0x2764, 0x200D, 0x1F525}), "en", "heart on fire"},
         {FromCodePoints({0x1F6BA}), "en", "women’s room"},
-        // Another language falls back to English.
-        {FromCodePoints({0x1F1EF, 0x1F1F5}), "de", "flag: Japan"},
+        // Emoji 15.1, 16.0 and 17.0, by CLDR 48.
+        {FromCodePoints({0x1F426, 0x200D, 0x1F525}), "en", "phoenix"},
+        {FromCodePoints({0x1F642, 0x200D, 0x2194, 0xFE0F}), "en", "head shaking horizontally"},
+        {FromCodePoints({0x1F34B, 0x200D, 0x1F7E9}), "en", "lime"},
+        {FromCodePoints({0x1F1E8, 0x1F1F6}), "en", "flag: Sark"},
+        {FromCodePoints({0x1FAE9}), "en", "face with bags under eyes"},
+        {FromCodePoints({0x1FAE9}), "de", "Gesicht mit Augenringen"},
+        {FromCodePoints({0x1FAE8}), "ja", "震えている顔"},
+        {FromCodePoints({0x1F426, 0x200D, 0x2B1B}), "ja", "黒い鳥"},
+        // Any CLDR locale, along its parents: a territory, a script, a POSIX
+        // locale, a glibc modifier, a legacy code.
+        {FromCodePoints({0x1F1EF, 0x1F1F5}), "de", "Flagge: Japan"},
+        {FromCodePoints({0x1F1EF, 0x1F1F5}), "de-AT", "Flagge: Japan"},
+        {FromCodePoints({0x1F426, 0x200D, 0x1F525}), "pt-BR", "fênix"},
+        {FromCodePoints({0x1F426, 0x200D, 0x1F525}), "pt_PT.UTF-8", "fénix"},
+        {FromCodePoints({0x1F1EF, 0x1F1F5}), "pt_PT.UTF-8", "bandeira: Japão"},  // from pt
+        {FromCodePoints({0x1F600}), "zh-Hant", "笑臉"},
+        {FromCodePoints({0x1F600}), "zh_TW.UTF-8", "笑臉"},
+        {FromCodePoints({0x1F600}), "zh_CN.UTF-8", "嘿嘿"},
+        {FromCodePoints({0x1F1EF, 0x1F1F5}), "sr@latin", "zastava: Japan"},
+        {FromCodePoints({0x1F1EF, 0x1F1F5}), "sr_RS", "застава: Јапан"},
+        {FromCodePoints({0x1F1EF, 0x1F1F5}), "iw", "דגל: יפן"},
+        // An unknown or empty language is English.
+        {FromCodePoints({0x1F1EF, 0x1F1F5}), "xx", "flag: Japan"},
         {FromCodePoints({0x1F1EF, 0x1F1F5}), "", "flag: Japan"},
-        // CLDR 41 lacks some Emoji 15.0 characters; emoji-test.txt names them.
-        {FromCodePoints({0x1FAE8}), "ja", "shaking face"},
-        {FromCodePoints({0x1F426, 0x200D, 0x2B1B}), "en", "black bird"},
+        {FromCodePoints({0x1F1EF, 0x1F1F5}), "C", "flag: Japan"},
+        {FromCodePoints({0x1F1EF, 0x1F1F5}), "de_DE\n", "flag: Japan"},
         // Neither: the code points' Unicode names.
         {FromCodePoints({0x0041}), "en", "LATIN CAPITAL LETTER A"},
         {FromCodePoints({0x0065, 0x0301}), "ja", "LATIN SMALL LETTER E + COMBINING ACUTE ACCENT"},
@@ -300,6 +335,9 @@ TEST(CharactersTest, HostileRuns) {
         {"a black flag and every tag character", tags, 1, tags.size()},
         {"lone lead surrogates", repeat(Units({0xD800}), 100000), 100000, 1},
         {"lone trail surrogates", repeat(Units({0xDC00}), 100000), 100000, 1},
+        // Each KA, VIRAMA, SSA is one character; the next KA begins another.
+        {"10^6 Devanagari conjuncts", repeat(u"\u0915\u094D\u0937", 1000000), 1000000, 3},
+        {"a conjunct of 10^5 consonants", repeat(u"\u0915\u094D", 100000) + u"\u0937", 1, 200001},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

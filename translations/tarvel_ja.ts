@@ -9,6 +9,21 @@
     </message>
 </context>
 <context>
+    <name>EmojiVersions</name>
+    <message>
+        <source>Emoji %1</source>
+        <translation>Emoji %1</translation>
+    </message>
+    <message>
+        <source>Unicode %1</source>
+        <translation>Unicode %1</translation>
+    </message>
+    <message>
+        <source>Emoji %1: newer than the installed %2, which draws Emoji %3</source>
+        <translation>Emoji %1: インストールされている %2 (Emoji %3 まで描けます) より新しい絵文字です</translation>
+    </message>
+</context>
+<context>
     <name>GlyphSources</name>
     <message>
         <source>… and %1 more</source>

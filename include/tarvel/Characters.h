@@ -5,24 +5,29 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tarvel {
 
-/// One character (extended grapheme cluster, as ICU's character break
-/// iterator finds them: ICU 72 follows Unicode 15.0) of a UTF-16 text.
+/// One character (extended grapheme cluster, by the rules of Unicode 17.0)
+/// of a UTF-16 text.
 struct Character {
     std::size_t offset = 0;      ///< index of its first UTF-16 unit in the text
     std::size_t units = 0;       ///< its UTF-16 units
     std::size_t codePoints = 0;  ///< its code points; an unpaired surrogate counts as one
     std::size_t utf8Bytes = 0;   ///< its UTF-8 bytes; an unpaired surrogate counts as U+FFFD
-    /// An RGI emoji as ICU says (UCHAR_RGI_EMOJI): true for each fully-qualified
-    /// line of emoji-test.txt (and the lone skin tones and hair styles), false
-    /// for the minimally-qualified and unqualified ones.
+    /// An RGI emoji of Emoji 17.0: true for each fully-qualified line of
+    /// emoji-test.txt (and the lone skin tones and hair styles), false for the
+    /// minimally-qualified and unqualified ones.
     bool rgiEmoji = false;
     /// Two or more code points that make one emoji: RGI, on any line of
-    /// emoji-test.txt whatever its qualification (compared without U+FE0F),
-    /// or holding U+FE0F. Such a character is drawn whole, as one colour glyph.
+    /// Emoji 17.0's emoji-test.txt whatever its qualification (compared
+    /// without U+FE0F), or holding U+FE0F. Such a character is drawn whole, as
+    /// one colour glyph.
     bool emojiSequence = false;
+    /// An emoji: on a line of emoji-test.txt (compared without U+FE0F), or an
+    /// emojiSequence.
+    bool emoji = false;
     bool textPresentation = false;  ///< holds U+FE0E: asks for black and white
 };
 
@@ -61,26 +66,68 @@ TextTotals CountText(std::u16string_view text);
 
 /// The name people say for one character (its units, as ForEachCharacter
 /// gives them), as UTF-8, the first that exists: CLDR's short name in
-/// `language` ("en", "ja"; any other falls back to English), CLDR's English
-/// one, its emoji-test.txt name, or the Unicode names of its code points
-/// joined with " + " ("LATIN SMALL LETTER E + COMBINING ACUTE ACCENT"; an
-/// unpaired surrogate as "<lead surrogate-D83D>"). U+FE0F is ignored in the
-/// lookup. The names come from CLDR 41 and Emoji 15.0, built into the
-/// program, and pass through whole: "keycap: #", "旗: 日本". Empty only for
-/// an empty text.
+/// `language` or along CLDR's parent locales ("de", "pt-BR" then "pt",
+/// "zh-Hant", a POSIX locale such as "pt_BR.UTF-8" or "sr@latin"), CLDR's
+/// English one, or the Unicode names of its code points joined with " + "
+/// ("LATIN SMALL LETTER E + COMBINING ACUTE ACCENT"; an unpaired surrogate as
+/// "<lead surrogate-D83D>"). An empty or unknown language is English. U+FE0F
+/// is ignored in the lookup. The names come from CLDR 48, built into the
+/// program (each locale's unpacked when it is first asked for), and pass
+/// through whole: "keycap: #", "旗: 日本". Empty only for an empty text.
 std::string CharacterName(std::u16string_view character, std::string_view language);
 
-/// Only the emoji names of CharacterName's lookup (CLDR, then emoji-test.txt),
-/// or an empty text when neither has the character.
+/// Only the CLDR names of CharacterName's lookup, or an empty text when
+/// CLDR has no name for the character.
 std::string EmojiName(std::u16string_view character, std::string_view language);
 
-/// The user's language, decided in one place for the whole program: the
+/// Whether CLDR has names for the language tag `tag` or a locale it falls
+/// back to, other than the English that every tag falls back to at last:
+/// true for "de", "ja", "zh-Hant", "pt-BR", "en"; false for "xx", "" and "und".
+bool IsNamesLanguage(std::string_view tag);
+
+/// The name a listing gives one character (as ForEachCharacter gives it):
+/// with no `language` (empty), a single code point's Unicode name and a
+/// sequence's CharacterName in English; with one, an emoji's (single or a
+/// sequence) CharacterName in that language, and the rest as without.
+std::string ListingName(std::u16string_view units, const Character& character, std::string_view language);
+
+/// What a character is, beyond its units.
+struct CharacterFacts {
+    /// The Unicode version that assigned its newest code point ("6.0"),
+    /// empty when none of them is assigned.
+    std::string unicodeVersion;
+    /// For an emoji on a line of emoji-test.txt, its emoji version as that
+    /// file gives it ("E15.1"), else empty.
+    std::string emojiVersion;
+    /// The same version times ten (151 for E15.1), 0 when there is none.
+    int emojiVersionTenths = 0;
+};
+
+/// The facts of one character (its units and ForEachCharacter's Character).
+CharacterFacts FactsOf(std::u16string_view units, const Character& character);
+
+/// The emoji versions of emoji-test.txt, times ten (6 for E0.6, 170 for
+/// E17.0), in ascending order.
+std::vector<int> EmojiVersions();
+
+/// The emoji that emoji version `tenths` (times ten) brought, as a font draws
+/// them: each RGI sequence of it in its fully-qualified form, and each single
+/// code point. The versions up to Emoji 15.0 give only their single code
+/// points, all that is needed to tell whether a font has them.
+std::vector<std::u16string> EmojiOfVersion(int tenths);
+
+/// The user's locale, decided in one place for the whole program: the
 /// first non-empty entry of LANGUAGE, as gettext reads it, but only when the
 /// messages locale (the first set and non-empty of LC_ALL, LC_MESSAGES and
 /// LANG) is set and is not exactly "C" or "POSIX" ("C.UTF-8" counts, as for
-/// gettext); else that locale's language. Lower case, without territory,
-/// codeset or modifier: "ja" for "ja_JP.UTF-8", "sr" for "sr@latin". Empty
-/// for the C and POSIX locales (with any codeset) and when none is set.
+/// gettext); else that locale. As it is set: "pt_BR.UTF-8", "sr@latin".
+/// Empty for the C and POSIX locales (with any codeset) and when none is set.
+/// CharacterName takes it as it is.
+std::string UserLocale();
+
+/// The language of UserLocale(): lower case, without territory, codeset or
+/// modifier: "ja" for "ja_JP.UTF-8", "sr" for "sr@latin". Empty for the C
+/// and POSIX locales and when none is set.
 std::string UserLanguage();
 
 }  // namespace tarvel

@@ -18,6 +18,10 @@ inline constexpr std::u16string_view kCannotInsertLine = u"行を挿入できま
 /// missing); the name of ICU's error code follows.
 inline constexpr std::u16string_view kCannotBreakCharacters = u"文字の区切りを求められません: ";
 
+/// The message when ICU can't name a character (its data is missing or
+/// damaged); the name of ICU's error code follows.
+inline constexpr std::u16string_view kCannotNameCharacters = u"文字の名前を求められません: ";
+
 /// "'<item>' は整数ではありません", with the item exactly as given.
 std::u16string NotAnIntegerMessage(std::u16string_view item);
 

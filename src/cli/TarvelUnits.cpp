@@ -363,11 +363,20 @@ private:
     Output& out_;
 };
 
-// --names: a line per character, its code points and its English name; a
-// blank line between inputs.
-class NamesLines final : public WholeText {
+// The language of --names and --info (--language), empty for their default.
+std::string& NamesLanguage() {
+    static std::string language;
+    return language;
+}
+
+// Writes a line for each character of each input, a blank line between inputs.
+class CharacterLines : public WholeText {
 public:
-    NamesLines(Output& out, const tarvel::Format&) : out_(out) {}
+    explicit CharacterLines(Output& out) : out_(out) {}
+
+protected:
+    // The line of one character, without its end.
+    virtual void Line(std::string& line, std::u16string_view units, const tarvel::Character& character) = 0;
 
 private:
     std::size_t Write(std::u16string_view text, bool last) override {
@@ -376,28 +385,67 @@ private:
         }
         inside_ = !last;
         tarvel::ForEachCharacter(text, [this](std::u16string_view units, const tarvel::Character& character) {
-            std::string line;
-            for (std::size_t i = 0; i < units.size();) {
-                UChar32 c = 0;
-                U16_NEXT(units.data(), i, units.size(), c);  // an unpaired surrogate stands for itself
-                line += tarvel::CodePointLabel(static_cast<char32_t>(c));
-                line += ' ';
-                if (character.codePoints == 1) {
-                    line += tarvel::CharName(static_cast<char32_t>(c));
-                }
-            }
-            if (character.codePoints > 1) {
-                line += tarvel::CharacterName(units, "en");
-            }
-            out_.Write(line);
+            line_.clear();
+            Line(line_, units, character);
+            out_.Write(line_);
             out_.EndLine();
             return true;
         });
         return 0;
     }
     Output& out_;
+    std::string line_;
     bool named_ = false;
     bool inside_ = false;  // between two parts of one input
+};
+
+// "U+1F426 U+200D U+1F525": the code points, an unpaired surrogate as itself.
+void AppendCodePoints(std::string& line, std::u16string_view units) {
+    for (std::size_t i = 0; i < units.size();) {
+        line += i == 0 ? "" : " ";
+        UChar32 c = 0;
+        U16_NEXT(units.data(), i, units.size(), c);
+        line += tarvel::CodePointLabel(static_cast<char32_t>(c));
+    }
+}
+
+// --names: the code points and the name, "U+1F6BA WOMENS SYMBOL".
+class NamesLines final : public CharacterLines {
+public:
+    NamesLines(Output& out, const tarvel::Format&) : CharacterLines(out) {}
+
+private:
+    void Line(std::string& line, std::u16string_view units, const tarvel::Character& character) override {
+        AppendCodePoints(line, units);
+        line += ' ';
+        line += tarvel::ListingName(units, character, NamesLanguage());
+    }
+};
+
+// --info: code points, UTF-16 units, name, Unicode version, emoji version
+// and RGI, separated by tabs.
+class InfoLines final : public CharacterLines {
+public:
+    InfoLines(Output& out, const tarvel::Format&) : CharacterLines(out) {}
+
+private:
+    void Line(std::string& line, std::u16string_view units, const tarvel::Character& character) override {
+        AppendCodePoints(line, units);
+        line += '\t';
+        for (std::size_t i = 0; i < units.size(); ++i) {
+            line += tarvel::CodePointLabel(units[i]).substr(2);
+            line += i + 1 < units.size() ? " " : "";
+        }
+        line += '\t';
+        line += tarvel::ListingName(units, character, NamesLanguage());
+        const tarvel::CharacterFacts facts = tarvel::FactsOf(units, character);
+        line += '\t';
+        line += facts.unicodeVersion.empty() ? "-" : facts.unicodeVersion;
+        line += '\t';
+        line += facts.emojiVersion.empty() ? "-" : facts.emojiVersion;
+        line += '\t';
+        line += !character.emoji ? "-" : character.rgiEmoji ? "RGI" : "non-RGI";
+    }
 };
 
 // What each input is read as.
@@ -429,6 +477,11 @@ constexpr ModeOption kModeOptions[] = {
     {"--names", "", std::nullopt, Make<NamesLines>,
      "print one line per character: its code points and its name in\n"
      "English, \"U+1F6BA WOMENS SYMBOL\"; a blank line between inputs"},
+    {"--info", "", std::nullopt, Make<InfoLines>,
+     "print one line per character, its fields separated by tabs: its code\n"
+     "points, its UTF-16 units, its name (as --names), the Unicode version\n"
+     "of its newest code point, and for an emoji its emoji version (\"E15.1\")\n"
+     "and RGI or non-RGI, else - and -; a blank line between inputs"},
     {"--format", "NAME", std::nullopt, Make<FormatLines>, "print the text in the format NAME (see below)"},
 };
 
@@ -467,8 +520,8 @@ void WriteFormatList(Output& out, std::string_view indent) {
 
 void WriteHelp(Output& out) {
     out.Write(
-        "Usage: tarvel-units [--text | --from NAME] [--show | --names | --format NAME]\n"
-        "                    [INPUT...]\n"
+        "Usage: tarvel-units [--text | --from NAME] [--show | --names | --info |\n"
+        "                    --format NAME] [--language TAG] [INPUT...]\n"
         "Print the UTF-16 code units of each code point list (\"#$1F6BA#128683\"),\n"
         "one line per list, in the same notation: \"#$D83D#$DEBA\".\n"
         "Without operands, read one input per line from standard input.\n"
@@ -493,6 +546,9 @@ void WriteHelp(Output& out) {
         out.EndLine();
     }
     out.Write(
+        "  --language TAG  name the emoji of --names and --info, single or sequences,\n"
+        "                  by CLDR's names in the language TAG (de, ja, pt-BR,\n"
+        "                  zh-Hant), and the rest by their Unicode names\n"
         "  --list-formats  list the formats, their aliases, U+1F6BA in each and the\n"
         "                  language each is for\n"
         "  -h, --help      display this help and exit\n"
@@ -523,8 +579,11 @@ void WriteHelp(Output& out) {
         "An escape that the notation does not allow, one above U+10FFFF, or bytes\n"
         "that are not UTF-8 make the input invalid, reported with the byte offset.\n"
         "\n"
-        "--names goes by character (\"U+1F1EF U+1F1F5 flag: Japan\"), and stays in\n"
-        "English whatever the locale.\n"
+        "--names and --info go by character (\"U+1F1EF U+1F1F5 flag: Japan\"), as\n"
+        "Unicode 17.0 splits text, and stay in English whatever the locale unless\n"
+        "--language is given. A single code point is named by its Unicode 17.0 name,\n"
+        "a sequence by CLDR 48's English name, else by the Unicode names of its code\n"
+        "points joined with \" + \".\n"
         "\n"
         "Exit status: 0 if all went well, 1 if an input was invalid (its result is\n"
         "not printed; later inputs still are), 2 for a usage error, 3 if U+FFFD had\n"
@@ -1001,6 +1060,17 @@ int Run(Output& out, int argc, char** argv) {
             return kExitOk;
         }
         const std::string_view name = arg.substr(0, arg.find('='));
+        if (name == "--language") {
+            const auto tag = OptionValue(arg, name, i, argc, argv);
+            if (!tag) {
+                return UsageError("option '%s' requires a language tag, such as de, ja or zh-Hant", argv[i]);
+            }
+            if (!tarvel::IsNamesLanguage(*tag)) {
+                return UsageError("unknown language '%s': CLDR has no names for it", VisibleText(*tag).c_str());
+            }
+            NamesLanguage() = std::string(*tag);
+            continue;
+        }
         const auto* mode = std::ranges::find(kModeOptions, name, &ModeOption::option);
         if (mode == std::end(kModeOptions) || (mode->argument.empty() && name.size() < arg.size())) {
             return UsageError("unrecognized option '%s'", VisibleText(arg).c_str());
@@ -1045,11 +1115,12 @@ int Run(Output& out, int argc, char** argv) {
             }
         }
     }
-    // --names needs memory from its first input on, and some of it (the
-    // C library's for per-thread state) ends the program hard when it is
-    // missing: without even the reserve it ends at once, having converted
-    // nothing.
-    if (output != nullptr && output->output == &Make<NamesLines> && !MemoryReserve::held()) {
+    // --names and --info need memory from their first input on, and some of
+    // it (the C library's for per-thread state) ends the program hard when
+    // it is missing: without even the reserve they end at once, having
+    // converted nothing.
+    if (output != nullptr &&
+        (output->output == &Make<NamesLines> || output->output == &Make<InfoLines>)&&!MemoryReserve::held()) {
         MemoryReserve::OutOfMemory();
     }
     Writer& writer = output != nullptr ? output->output(out, *format) : Make<FormatLines>(out, *format);

@@ -31,7 +31,7 @@ std::string LanguageOf(std::string_view locale) {
 
 }  // namespace
 
-std::string UserLanguage() {
+std::string UserLocale() {
     std::string_view locale = Variable("LC_ALL");
     if (locale.empty()) {
         locale = Variable("LC_MESSAGES");
@@ -47,12 +47,14 @@ std::string UserLanguage() {
             const std::size_t colon = list.find(':');
             const std::string_view entry = list.substr(0, colon);
             if (!entry.empty()) {
-                return LanguageOf(entry);
+                return std::string(entry);
             }
             list.remove_prefix(colon == std::string_view::npos ? list.size() : colon + 1);
         }
     }
-    return LanguageOf(locale);
+    return LanguageOf(locale).empty() ? std::string() : std::string(locale);
 }
+
+std::string UserLanguage() { return LanguageOf(UserLocale()); }
 
 }  // namespace tarvel

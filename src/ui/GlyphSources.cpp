@@ -10,6 +10,7 @@
 #include <unicode/utf16.h>
 
 #include "EmojiDrawing.h"
+#include "EmojiVersions.h"
 #include "FontFamilies.h"
 #include "tarvel/CharNames.h"
 
@@ -198,6 +199,7 @@ ToolTip GlyphSourceToolTipRows(const QString& text, const QFont& font, const Fon
     const TextTotals totals = CountText(Units(text));
     const qsizetype remaining = Remaining(totals, drawn);
     const QString asked = font.family();
+    const QString colour = FieldCharacterFonts(font, fonts).colour;
     bool substituted = false;
     bool pieces = false;
     for (const DrawnCharacter& d : drawn) {
@@ -205,6 +207,11 @@ ToolTip GlyphSourceToolTipRows(const QString& text, const QFont& font, const Fon
         row.character = d.text;
         row.name = NameColumn(d, language);
         row.codePoints = CodePointsColumn(d);
+        row.version = VersionLabel(d.text, d.character);
+        const QString note = FontBehindNote(d.text, d.character, colour);
+        if (!note.isEmpty() && !tip.fontNotes.contains(note)) {
+            tip.fontNotes.append(note);
+        }
         row.drawnBy = d.families.isEmpty()
                           ? QCoreApplication::translate("GlyphSources", "(no glyph)")
                           : d.families.join(QStringLiteral(" + ")) + QStringLiteral(" ×%1").arg(d.glyphs);
@@ -241,17 +248,19 @@ QString GlyphSourceToolTip(const QString& text, const QFont& font, const FontFam
     if (tip.rows.isEmpty()) {
         return {};
     }
-    qsizetype widths[3] = {0, 0, 0};
+    qsizetype widths[4] = {0, 0, 0, 0};
     for (const ToolTipRow& row : tip.rows) {
         widths[0] = std::max(widths[0], row.character.size());
         widths[1] = std::max(widths[1], row.name.size());
         widths[2] = std::max(widths[2], row.codePoints.size());
+        widths[3] = std::max(widths[3], row.version.size());
     }
     QStringList lines;
     for (const ToolTipRow& row : tip.rows) {
         QString line = row.character.leftJustified(widths[0]) + QStringLiteral("  ") +
                        row.name.leftJustified(widths[1]) + QStringLiteral("  ") +
-                       row.codePoints.leftJustified(widths[2]) + QStringLiteral("  ") + row.drawnBy;
+                       row.codePoints.leftJustified(widths[2]) + QStringLiteral("  ") +
+                       row.version.leftJustified(widths[3]) + QStringLiteral("  ") + row.drawnBy;
         if (row.substituted) {
             line += QStringLiteral("  *");
         }
@@ -264,6 +273,7 @@ QString GlyphSourceToolTip(const QString& text, const QFont& font, const FontFam
         lines.append(tip.more);
     }
     lines.append(tip.totals);
+    lines.append(tip.fontNotes);
     lines.append(tip.legend);
     return lines.join(u'\n');
 }
@@ -303,9 +313,10 @@ QString GlyphSourceToolTipMarkup(const QString& text, const QFont& font, const F
         }
         html += QStringLiteral(
                     "<tr style=\"white-space:pre\"><td>%1</td><td style=\"padding-right:12px\">%2</td>"
-                    "<td style=\"padding-right:12px\"><tt>%3</tt></td><td>%4</td><td>%5</td></tr>")
+                    "<td style=\"padding-right:12px\"><tt>%3</tt></td><td style=\"padding-right:12px\">%4</td>"
+                    "<td>%5</td><td>%6</td></tr>")
                     .arg(row.character.toHtmlEscaped(), row.name.toHtmlEscaped(), row.codePoints.toHtmlEscaped(),
-                         row.drawnBy.toHtmlEscaped(), marks);
+                         row.version.toHtmlEscaped(), row.drawnBy.toHtmlEscaped(), marks);
     }
     html += QStringLiteral("</table>");
     QStringList lines;
@@ -313,6 +324,7 @@ QString GlyphSourceToolTipMarkup(const QString& text, const QFont& font, const F
         lines.append(tip.more);
     }
     lines.append(tip.totals);
+    lines.append(tip.fontNotes);
     lines.append(tip.legend);
     for (const QString& line : lines) {
         html += QStringLiteral("<p style=\"white-space:pre\">") + line.toHtmlEscaped() + QStringLiteral("</p>");

@@ -53,6 +53,7 @@ struct ToolTipRow {
     QString character;         ///< the character itself
     QString name;              ///< a sequence's name; a code point's Unicode name, then " · " CLDR's when it differs
     QString codePoints;        ///< "U+1F469 U+1F3FD U+200D U+1F4BB"; past 16, "… (N)"
+    QString version;           ///< "Emoji 15.1", "Unicode 6.0" (VersionLabel); empty when unassigned
     QString drawnBy;           ///< "Noto Color Emoji ×1", "DejaVu Sans + Noto Color Emoji ×2", "(no glyph)"
     bool substituted = false;  ///< drawn, at least in part, by a family other than the one the field asks for
     bool pieces = false;       ///< an emoji that still came out in more than one glyph
@@ -65,6 +66,7 @@ struct ToolTip {
     QString more;            ///< "… and N more", or empty
     QString totals;          ///< TotalsLine of the whole text
     QStringList legend;      ///< what the marks "*" and "!" of the rows mean, for the marks used
+    QStringList fontNotes;   ///< where the colour emoji family falls behind the characters (FontBehindNote)
 };
 ToolTip GlyphSourceToolTipRows(const QString& text, const QFont& font, const FontFamilySource& fonts, bool familyChosen,
                                std::string_view language = {});

@@ -13,6 +13,7 @@
 
 #include "CopyAsMenu.h"
 #include "EmojiDrawing.h"
+#include "EmojiVersions.h"
 #include "ErrorPresentation.h"
 #include "FieldBorders.h"
 #include "FontFamilies.h"
@@ -151,9 +152,17 @@ void TForm1::accessibilityActiveChanged(bool active) {
 void TForm1::DescribeEdit2() {
     edit2Described_ = true;
     // A screen reader can't describe an emoji image; name the characters.
-    const QString names = SpokenCharacters(Edit2->text(), UserLanguage());
+    const QString names = SpokenCharacters(Edit2->text(), UserLocale());
     const QString what = tr("The characters of the list, drawn large in the chosen font");
-    Edit2->setAccessibleDescription(names.isEmpty() ? what : what + QStringLiteral(": ") + names);
+    QString description = names.isEmpty() ? what : what + QStringLiteral(": ") + names;
+    // Where the colour emoji font is older than the characters, say so.
+    if (!names.isEmpty()) {
+        for (const QString& note :
+             FontBehindNotes(Edit2->text(), FieldCharacterFonts(Edit2->font(), fonts_).colour, kDescribedCharacters)) {
+            description += QStringLiteral(". ") + note;
+        }
+    }
+    Edit2->setAccessibleDescription(description);
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
@@ -171,7 +180,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
         QString tip;
         RunHandler(this, [this, &tip] {
             tip = GlyphSourceToolTipMarkup(Edit2->text(), Edit2->font(), fonts_, ComboBox1->currentIndex() >= 0,
-                                           UserLanguage());
+                                           UserLocale());
             if (const QString cut = CutCharactersLine(Edit2->text(), drawing_->CutCharacters()); !cut.isEmpty()) {
                 tip += QStringLiteral("<p style=\"white-space:pre\">") + cut.toHtmlEscaped() + QStringLiteral("</p>");
             }

@@ -347,8 +347,9 @@ TEST(TarvelUnits, MessagesShowWhatWouldNotPrintAsItsCodePoint) {
 // ICU failing for want of its data is said as such, with a status of its
 // own; what needs no more of ICU still converts.
 TEST(TarvelUnits, AnIcuFailureIsReportedWithItsOwnStatus) {
-    const Result r = Shell("mkdir -p data/" U_ICUDATA_NAME "/brkitr && head -c 4096 /dev/zero >data/" U_ICUDATA_NAME
-                           "/brkitr/char.brk && export ICU_DATA=\"$PWD/data\"; "
+    // The names are ICU's data that tarvel-units still loads (its break rules are built in).
+    const Result r = Shell("mkdir -p data/" U_ICUDATA_NAME " && head -c 4096 /dev/zero >data/" U_ICUDATA_NAME
+                           "/unames.icu && export ICU_DATA=\"$PWD/data\"; "
                            "\"$UNITS\" 65; echo \"status $?\"; \"$UNITS\" --names 65; echo \"status $?\"");
     EXPECT_EQ(r.out, "#$0041\nstatus 0\nstatus 6\n");
     EXPECT_EQ(r.err, "tarvel-units: ICU failed (U_INVALID_FORMAT_ERROR); its data may be missing or damaged\n");
@@ -967,6 +968,86 @@ TEST(TarvelUnits, ConvertsAMillionItemLine) {
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(r.out.size(), 12000000U + 1 + 7);
     EXPECT_EQ(r.out.substr(r.out.size() - 20), "#$D83D#$DEBA\n#$0041\n");
+}
+
+// Unicode 17.0's characters, Emoji 17.0's sequences and CLDR 48's names, in
+// any CLDR language with --language, and the facts of --info.
+TEST(TarvelUnits, NamesAndInfoOfUnicode17) {
+    const std::string phoenix = "#$1F426#$200D#$1F525";
+    const RunCase cases[] = {
+        {"new code points and sequences by their names",
+         {"--names", "#$1FAE9", phoenix + "#$1F642#$200D#$2194#$FE0F#$1F34B#$200D#$1F7E9#$1F1E8#$1F1F6"},
+         "",
+         "U+1FAE9 FACE WITH BAGS UNDER EYES\n\nU+1F426 U+200D U+1F525 phoenix\n"
+         "U+1F642 U+200D U+2194 U+FE0F head shaking horizontally\nU+1F34B U+200D U+1F7E9 lime\n"
+         "U+1F1E8 U+1F1F6 flag: Sark\n",
+         "",
+         0},
+        {"characters by the rules of Unicode 17.0",
+         {"--names", "#$1780#$17D2#$179F#$2701#$200D#$2701"},
+         "",
+         "U+1780 U+17D2 U+179F KHMER LETTER KA + KHMER SIGN COENG + KHMER LETTER SA\n"
+         "U+2701 U+200D UPPER BLADE SCISSORS + ZERO WIDTH JOINER\nU+2701 UPPER BLADE SCISSORS\n",
+         "",
+         0},
+        {"--language names every emoji in that language, the rest by Unicode",
+         {"--names", "--language", "de", "#$1FAE9#$1F600#65" + phoenix + "#65#$301"},
+         "",
+         "U+1FAE9 Gesicht mit Augenringen\nU+1F600 grinsendes Gesicht\nU+0041 LATIN CAPITAL LETTER A\n"
+         "U+1F426 U+200D U+1F525 Phönix\nU+0041 U+0301 LATIN CAPITAL LETTER A + COMBINING ACUTE ACCENT\n",
+         "",
+         0},
+        {"the last --language counts, along CLDR's parents",
+         {"--language=zh-Hant-TW", "--names", "#$1F600", "--language=pt-BR"},
+         "",
+         "U+1F600 rosto risonho\n",
+         "",
+         0},
+        {"an unknown language is a usage error",
+         {"--names", "--language", "xx", "65"},
+         "",
+         "",
+         "tarvel-units: unknown language 'xx': CLDR has no names for it\n" + kHint,
+         2},
+        {"a language shown with its control characters visible",
+         {"--names", "--language=\x1B[2J", "65"},
+         "",
+         "",
+         "tarvel-units: unknown language 'U+001B[2J': CLDR has no names for it\n" + kHint,
+         2},
+        {"--language needs its tag",
+         {"--names", "--language"},
+         "",
+         "",
+         "tarvel-units: option '--language' requires a language tag, such as de, ja or zh-Hant\n" + kHint,
+         2},
+        {"--info: code points, units, name, versions, RGI",
+         {"--info", phoenix + "#$41#$1FAE9#$2764#$200D#$1F525#$D83D#$50000"},
+         "",
+         "U+1F426 U+200D U+1F525\tD83D DC26 200D D83D DD25\tphoenix\t6.0\tE15.1\tRGI\n"
+         "U+0041\t0041\tLATIN CAPITAL LETTER A\t1.1\t-\t-\n"
+         "U+1FAE9\tD83E DEE9\tFACE WITH BAGS UNDER EYES\t16.0\tE16.0\tRGI\n"
+         "U+2764 U+200D U+1F525\t2764 200D D83D DD25\theart on fire\t6.0\tE13.1\tnon-RGI\n"
+         "U+D83D\tD83D\t<lead surrogate-D83D>\t2.0\t-\t-\n"
+         "U+50000\tD900 DC00\t<unassigned-50000>\t-\t-\t-\n",
+         "",
+         0},
+        {"--info honours --language, a blank line between inputs",
+         {"--info", "--language", "ja", "#$1F525", "#$1F1EF#$1F1F5"},
+         "",
+         "U+1F525\tD83D DD25\t火\t6.0\tE0.6\tRGI\n\nU+1F1EF U+1F1F5\tD83C DDEF D83C DDF5\t旗: 日本\t6.0\tE0.6\tRGI\n",
+         "",
+         0},
+        {"--info and --names cannot be combined",
+         {"--info", "--names"},
+         "",
+         "",
+         "tarvel-units: --info and --names cannot be combined\n" + kHint,
+         2},
+    };
+    ExpectRuns(cases);
+    const Result r = RunUnits({"--names", "--language=zh-Hant-TW", "#$1F600#$1F1EF#$1F1F5"}, "");
+    EXPECT_EQ(r.out, "U+1F600 笑臉\nU+1F1EF U+1F1F5 旗子：日本\n");
 }
 
 }  // namespace

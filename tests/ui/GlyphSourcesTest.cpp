@@ -69,8 +69,9 @@ TEST(GlyphSources, ThePlainTipLinesUpItsColumnsAndTheMarkupEscapesEveryText) {
     const QStringList lines = GlyphSourceToolTip(kText, field.font, field.fonts, true).split(u'\n');
     ASSERT_EQ(lines.size(), 6);
     EXPECT_TRUE(lines[0].startsWith(u"A "_s)) << lines[0].toStdString();
-    EXPECT_TRUE(lines[1].endsWith(u"U+1F6BA                         Noto Color Emoji ×1  *"_s))
+    EXPECT_TRUE(lines[1].endsWith(u"U+1F6BA                         Emoji 0.6    Noto Color Emoji ×1  *"_s))
         << lines[1].toStdString();
+    EXPECT_EQ(lines[0].indexOf(u"Unicode 1.1"_s), lines[3].indexOf(u"Emoji 0.6"_s));
     EXPECT_EQ(lines[0].indexOf(u"LATIN"_s), lines[1].indexOf(u"WOMENS"_s));
     EXPECT_EQ(lines[0].indexOf(u"U+0041"_s), lines[2].indexOf(u"U+1F469"_s));
     EXPECT_EQ(lines[4], u"characters: 4 · code points: 8 · UTF-16 units: 14 · UTF-8 bytes: 28"_s);

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "EmojiVersions.h"
 #include "FontFamilies.h"
 #include "TarvelUnit.h"
 
@@ -43,6 +44,23 @@ TEST(Translation, TheCharacterNamesFollowTheSameLanguage) {
     EXPECT_TRUE(form.Edit2->accessibleDescription().endsWith(
         Japanese() ? u": 旗: 日本. 文字: 1 · コードポイント: 2 · UTF-16 コードユニット: 4 · UTF-8 バイト: 8"_s
                    : u": flag: Japan. characters: 1 · code points: 2 · UTF-16 units: 4 · UTF-8 bytes: 8"_s))
+        << form.Edit2->accessibleDescription().toStdString();
+}
+
+TEST(Translation, TheNoteOnTheColourFontFollowsTheSameLanguage) {
+    const QString colour = u"Noto Color Emoji"_s;
+    const FixedFamilySource fonts({u"DejaVu Sans"_s, colour}, colour);
+    const int covered = CoveredEmojiVersion(colour);
+    if (covered == 0 || covered >= 160) {
+        GTEST_SKIP() << "skipped: the fixture's colour family draws no Emoji version, or Emoji 16.0";
+    }
+    TForm1 form(fonts);
+    form.Edit2->setText(u"\U0001FAE9"_s);  // FACE WITH BAGS UNDER EYES, Emoji 16.0
+    const QString drawn = QStringLiteral("%1.%2").arg(covered / 10).arg(covered % 10);
+    EXPECT_TRUE(form.Edit2->accessibleDescription().endsWith(
+        Japanese() ? u". Emoji 16.0: インストールされている Noto Color Emoji (Emoji "_s + drawn +
+                         u" まで描けます) より新しい絵文字です"_s
+                   : u". Emoji 16.0: newer than the installed Noto Color Emoji, which draws Emoji "_s + drawn))
         << form.Edit2->accessibleDescription().toStdString();
 }
 
