@@ -18,6 +18,10 @@ TARVEL_TEST_PACKAGES=(googletest libgtest-dev libgmock-dev libbenchmark-dev clan
                       desktop-file-utils appstream strace lintian python3 time unicode-data unicode-cldr-core
                       qt6-base-private-dev)
 
+# What scripts/fresh_machine.sh needs on the machine that runs it.
+# shellcheck disable=SC2034
+TARVEL_FRESH_MACHINE_PACKAGES=(debootstrap)
+
 tarvel_die() {
     echo "tarvel: $*" >&2
     exit 1
