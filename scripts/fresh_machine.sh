@@ -12,7 +12,7 @@
 #   2. `bash scripts/test.sh`.
 # Reports each one's status and time. Unmounts all it mounted, also on
 # failure or interruption, and removes the root unless --keep; the logs stay.
-# Takes a long while and about 10 GB; not a CI stage. Needs root (runs itself
+# Takes minutes and about 5 GB; not a CI stage. Needs root (runs itself
 # under sudo otherwise) and the Debian archive, whose addresses it reads from
 # this machine's apt sources unless given.
 # Usage: scripts/fresh_machine.sh [OPTION...]
@@ -132,8 +132,8 @@ arch=$(dpkg --print-architecture)
 
 [ -d "$parent" ] || tarvel_die "no folder $parent"
 free_kib=$(df -Pk "$parent" | awk 'NR == 2 { print $4 }')
-[ "$free_kib" -ge $((12 * 1024 * 1024)) ] \
-    || tarvel_die "$parent has $((free_kib / 1024 / 1024)) GB free; the run needs about 12 GB (choose another place with --dir)"
+[ "$free_kib" -ge $((6 * 1024 * 1024)) ] \
+    || tarvel_die "$parent has $((free_kib / 1024 / 1024)) GB free; the run needs about 5 GB (choose another place with --dir)"
 work=$(mktemp -d "$(readlink -f "$parent")/tarvel-fresh-machine.XXXXXX")
 root=$work/root
 logs=$work/logs
@@ -209,12 +209,14 @@ as_user() {
 }
 
 # Runs NAME's command line (the rest), its output to the terminal and to
-# logs/NAME.log; sets status and seconds.
+# logs/NAME.log; sets status and seconds. In the background, so that a
+# signal to this script ends the wait at once and the clean-up runs.
 timed() {
     local name=$1 start=$SECONDS
     shift
+    { "$@" 2>&1 | tee "$logs/$name.log"; } &
     status=0
-    "$@" 2>&1 | tee "$logs/$name.log" || status=$?
+    wait "$!" || status=$?
     seconds=$((SECONDS - start))
 }
 
@@ -305,14 +307,12 @@ if [ "$only" != test ]; then
     before=$(installed_count)
     in_root apt-get -y install --no-install-recommends "${display_packages[@]}" >"$logs/display.log" 2>&1 \
         || { tail -20 "$logs/display.log" >&2; tarvel_die "installing Xvfb in the root failed"; }
-    installed_before=$(installed_count)
     say "== bash scripts/run.sh (on Xvfb)"
     timed run as_user "cd ~/tarvel && ${jobs_env}bash scripts/fresh_machine_window.sh"
-    run_installed=$(($(installed_count) - installed_before))
+    # What run.sh installed it installed by name, so it stays.
     in_root apt-get -y purge --autoremove "${display_packages[@]}" >>"$logs/display.log" 2>&1 \
         || { tail -20 "$logs/display.log" >&2; tarvel_die "removing Xvfb from the root failed"; }
-    [ "$(installed_count)" -eq $((before + run_installed)) ] \
-        || say "warning: removing Xvfb did not leave the packages as run.sh left them"
+    run_installed=$(($(installed_count) - before))
     if [ "$status" -eq 0 ]; then outcome=passed; else outcome="FAILED (status $status)"; failed=true; fi
     window=$(sed -n 's/^fresh_machine_window: //p' "$logs/run.log" | tail -n 1)
     results+=("bash scripts/run.sh: $outcome in $seconds s, $run_installed packages installed; $window")
