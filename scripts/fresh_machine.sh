@@ -33,9 +33,10 @@ cd "$tree"
 # shellcheck source=scripts/packages.sh
 . scripts/packages.sh
 
+# The usage lines of the header; exits with STATUS (2 by default).
 usage() {
     sed -n 's/^# \{0,1\}//; /^Usage:/,/^set -euo/p' "$script" | sed '$d' >&2
-    exit 2
+    exit "${1:-2}"
 }
 
 keep=false cache='' parent=/var/tmp jobs='' only='' working_tree=false mirror='' security_mirror=''
@@ -55,7 +56,7 @@ while [ $# -gt 0 ]; do
             esac
             shift
             ;;
-        -h | --help) usage ;;
+        -h | --help) usage 0 ;;
         *) echo "fresh_machine: unknown argument: $1" >&2; usage ;;
     esac
     shift
@@ -283,17 +284,17 @@ chmod 440 "$root/etc/sudoers.d/$user"
 home=$root/home/$user
 git_top=$(git -c safe.directory="$tree" rev-parse --show-toplevel 2>/dev/null || true)
 if [ "$git_top" = "$tree" ] && ! $working_tree; then
-    copied="git archive HEAD ($(git -c safe.directory="$tree" rev-parse --short HEAD))"
+    copied="git archive HEAD (commit $(git -c safe.directory="$tree" rev-parse --short HEAD))"
     [ -z "$(git -c safe.directory="$tree" status --porcelain --untracked-files=no)" ] \
         || say "warning: uncommitted changes are not in the copy (--working-tree copies them)"
     git -c safe.directory="$tree" archive --format=tar --prefix=tarvel/ HEAD | tar -C "$home" -xf -
 else
-    copied="the working tree of $tree"
+    copied="copying the working tree of $tree (build/ left out)"
     mkdir "$home/tarvel"
     tar -C "$tree" --exclude=./build --exclude=./.git -cf - . | tar -C "$home/tarvel" -xf -
 fi
 in_root chown -R "$user:$user" "/home/$user/tarvel"
-say "Debian 12 root ready in $((SECONDS - start)) s: $(installed_count) packages; the tree copied by $copied"
+say "Debian 12 root ready in $((SECONDS - start)) s: $(installed_count) packages; the tree copied in by $copied"
 
 jobs_env=${jobs:+TARVEL_JOBS=$jobs }
 results=()
@@ -327,6 +328,6 @@ if [ "$only" != run ]; then
     results+=("bash scripts/test.sh: $outcome in $seconds s, $(($(installed_count) - before)) packages installed")
 fi
 
-say "the tree copied by $copied; $(du -sh --one-file-system "$root" | cut -f1) used in the root"
+say "the tree copied in by $copied; $(du -sh --one-file-system "$root" | cut -f1) used in the root"
 for line in "${results[@]}"; do say "$line"; done
 ! $failed

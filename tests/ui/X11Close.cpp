@@ -44,9 +44,9 @@ int main(int argc, char** argv) {
     message.data.data32[0] = Atom(x, "WM_DELETE_WINDOW");
     message.data.data32[1] = XCB_CURRENT_TIME;
     // A checked request and its check are a round trip: the server has
-    // carried the message out before the connection goes. A server drops
-    // what a client that has already gone left unread in its queue, so a
-    // bare flush and disconnect may lose the request.
+    // carried the message out before the connection goes. The server may
+    // drop what a client that has already gone left unread, so a bare flush
+    // and disconnect can lose the request.
     const std::unique_ptr<xcb_generic_error_t, decltype(&std::free)> error(
         xcb_request_check(
             x, xcb_send_event_checked(x, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message))),
