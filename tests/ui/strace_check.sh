@@ -41,7 +41,11 @@ for _ in $(seq 600); do kill -0 "$strace_pid" 2>/dev/null || break; sleep 0.1; d
 wait "$strace_pid" || fail "tarvel exited with status $?"
 
 # Writes: anything opened with a write flag, created, renamed or removed.
-allowed="^($XDG_CACHE_HOME/(fontconfig|qt[^/]*)/|/var/cache/fontconfig/|/dev/null$|$XDG_RUNTIME_DIR$)"
+# Qt's and fontconfig's caches may be made, folders included: fontconfig
+# writes one for every font folder newer than the system's cache of it, as
+# one is on a fresh machine where a font package changed its folder after
+# the system cache was built.
+allowed="^($XDG_CACHE_HOME(/(fontconfig|qt[^/]*)(/.*)?)?$|/var/cache/fontconfig/|/dev/null$|$XDG_RUNTIME_DIR$)"
 writes=$(grep -E 'O_WRONLY|O_RDWR|O_CREAT|O_TRUNC|creat\(|truncate\(|mkdir\(|rename|unlink' "$log" \
     | grep -v ' = -1 ' | grep -oE '"[^"]*"' | tr -d '"' | sort -u | grep -vE "$allowed" || true)
 [ -z "$writes" ] || fail "wrote outside the caches: $writes"
