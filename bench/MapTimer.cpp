@@ -56,8 +56,16 @@ bool TimeOneRun(char** program, std::chrono::seconds timeout, Run& run) {
     }
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(x)).data;
     const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-    xcb_change_window_attributes(x, screen->root, XCB_CW_EVENT_MASK, &mask);
-    xcb_flush(x);
+    // Checked, so that the server is known to report the program's map
+    // before the program starts: the check is a round trip.
+    const std::unique_ptr<xcb_generic_error_t, decltype(&std::free)> error(
+        xcb_request_check(x, xcb_change_window_attributes_checked(x, screen->root, XCB_CW_EVENT_MASK, &mask)),
+        &std::free);
+    if (error || xcb_connection_has_error(x) != 0) {
+        std::fputs("map_timer: cannot watch the root window for maps\n", stderr);
+        xcb_disconnect(x);
+        return false;
+    }
 
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;

@@ -20,6 +20,10 @@ TARVEL_TEST_PACKAGES=(googletest libgtest-dev libgmock-dev libbenchmark-dev clan
                       qt6-base-private-dev
                       nodejs default-jdk-headless rustc mono-mcs mono-runtime python3-tinycss2)
 
+# What scripts/fresh_machine.sh needs on the machine that runs it.
+# shellcheck disable=SC2034
+TARVEL_FRESH_MACHINE_PACKAGES=(debootstrap)
+
 tarvel_die() {
     echo "tarvel: $*" >&2
     exit 1

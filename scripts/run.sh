@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Builds Tarvel (optimised) and opens its window. Installs what it needs.
+# Usage: scripts/run.sh   (TARVEL_JOBS: parallel build jobs, all cores by default)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # shellcheck source=scripts/packages.sh
@@ -14,5 +15,5 @@ esac
 tarvel_ensure_packages "${TARVEL_RUN_PACKAGES[@]}"
 
 cmake --preset release >/dev/null || tarvel_die "configuring the release preset failed"
-cmake --build --preset release -j "$(nproc)" || tarvel_die "the build failed"
+cmake --build --preset release -j "${TARVEL_JOBS:-$(nproc)}" || tarvel_die "the build failed"
 exec build/release/src/tarvel "$@"

@@ -33,22 +33,19 @@ tarvel_wait_for_close_protocol "$window" || fail "the window cannot be closed"
 xdotool mousemove --window "$window" 46 17 click 1
 tarvel_wait_for_emoji "$window" "$strace_pid" "$out/converted.png" >/dev/null || fail "Button1 did not convert"
 
-# Traced and perhaps sanitized on a loaded machine, the exit can take a
-# while. A close request that got lost is sent once more after 20 s.
-exited() {
-    local _
-    for _ in $(seq "$1"); do kill -0 "$strace_pid" 2>/dev/null || return 0; sleep 0.1; done
-    return 1
-}
-"$close_tool" "$window"
-if ! exited 200; then
-    "$close_tool" "$window"
-    exited 400 || fail "tarvel did not exit within 60 s after its window was closed"
-fi
+# The close tool returns once the server has delivered the request. Traced
+# and perhaps sanitized on a loaded machine, the exit can take a while.
+"$close_tool" "$window" || fail "the close request could not be sent"
+for _ in $(seq 600); do kill -0 "$strace_pid" 2>/dev/null || break; sleep 0.1; done
+! kill -0 "$strace_pid" 2>/dev/null || fail "tarvel did not exit within 60 s after its window was closed"
 wait "$strace_pid" || fail "tarvel exited with status $?"
 
 # Writes: anything opened with a write flag, created, renamed or removed.
-allowed="^($XDG_CACHE_HOME/(fontconfig|qt[^/]*)/|/var/cache/fontconfig/|/dev/null$|$XDG_RUNTIME_DIR$)"
+# Qt's and fontconfig's caches may be made, folders included: fontconfig
+# writes one for every font folder newer than the system's cache of it, as
+# one is on a fresh machine where a font package changed its folder after
+# the system cache was built.
+allowed="^($XDG_CACHE_HOME(/(fontconfig|qt[^/]*)(/.*)?)?$|/var/cache/fontconfig/|/dev/null$|$XDG_RUNTIME_DIR$)"
 writes=$(grep -E 'O_WRONLY|O_RDWR|O_CREAT|O_TRUNC|creat\(|truncate\(|mkdir\(|rename|unlink' "$log" \
     | grep -v ' = -1 ' | grep -oE '"[^"]*"' | tr -d '"' | sort -u | grep -vE "$allowed" || true)
 [ -z "$writes" ] || fail "wrote outside the caches: $writes"
