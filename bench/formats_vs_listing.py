@@ -16,25 +16,10 @@ import statistics
 import sys
 import tempfile
 import time
+from whole_runs import one_run
 
 GOAL = 1.5
 ITEMS = 10**6
-
-
-def one_run(cmd, path):
-    """Wall time and CPU time (user and system) in seconds of one whole run,
-    stdout to /dev/null."""
-    with open(path, "rb") as stdin, open(os.devnull, "wb") as null:
-        t0 = time.perf_counter()
-        pid = os.posix_spawn(cmd[0], cmd, os.environ, file_actions=[
-            (os.POSIX_SPAWN_DUP2, stdin.fileno(), 0),
-            (os.POSIX_SPAWN_DUP2, null.fileno(), 1),
-        ])
-        _, status, usage = os.wait4(pid, 0)
-        elapsed = time.perf_counter() - t0
-    if os.waitstatus_to_exitcode(status) != 0:
-        sys.exit(f"{' '.join(cmd)} failed with status {os.waitstatus_to_exitcode(status)}")
-    return elapsed, usage.ru_utime + usage.ru_stime
 
 
 def main():

@@ -30,32 +30,9 @@ import sys
 import tempfile
 import time
 import urllib.parse
+from whole_runs import one_run, peak_rss
 
 ITEMS = 10**6
-
-
-def peak_rss(cmd, path):
-    """The peak RSS in KiB of one run, as GNU time measures it (wait4's
-    figure for a child spawned from this large process is this process's)."""
-    with open(path, "rb") as stdin, open(os.devnull, "wb") as null:
-        run = subprocess.run(["/usr/bin/time", "-f", "%M", *cmd], stdin=stdin, stdout=null,
-                             stderr=subprocess.PIPE, check=True)
-    return int(run.stderr.decode().split()[-1])
-
-
-def one_run(cmd, path):
-    """Wall and CPU seconds of one whole run."""
-    with open(path, "rb") as stdin, open(os.devnull, "wb") as null:
-        t0 = time.perf_counter()
-        pid = os.posix_spawn(cmd[0], cmd, os.environ, file_actions=[
-            (os.POSIX_SPAWN_DUP2, stdin.fileno(), 0),
-            (os.POSIX_SPAWN_DUP2, null.fileno(), 1),
-        ])
-        _, status, usage = os.wait4(pid, 0)
-        elapsed = time.perf_counter() - t0
-    if os.waitstatus_to_exitcode(status) != 0:
-        sys.exit(f"{' '.join(cmd)} failed with status {os.waitstatus_to_exitcode(status)}")
-    return elapsed, usage.ru_utime + usage.ru_stime
 
 
 def main():

@@ -35,6 +35,7 @@ import sys
 import tempfile
 import time
 import unicodedata
+from whole_runs import one_run, output_of
 
 PYTHON_NAMER = r'''
 import json, sys, unicodedata
@@ -127,23 +128,6 @@ def make_input(path, emoji, lines=1000, per_line=1000):
                     text = letters[(k + i) % len(letters)]
                 items.extend("#$%X" % ord(c) for c in text)
             f.write("".join(items) + "\n")
-
-
-def one_run(cmd, path):
-    """Wall time and CPU time (user + system) in seconds of one whole run."""
-    with open(path, "rb") as stdin, open(os.devnull, "wb") as null:
-        t0 = time.perf_counter()
-        proc = subprocess.Popen(cmd, stdin=stdin, stdout=null)
-        _, status, usage = os.wait4(proc.pid, 0)
-        wall = time.perf_counter() - t0
-    if os.waitstatus_to_exitcode(status) != 0:
-        sys.exit(f"{cmd[0]} failed with status {os.waitstatus_to_exitcode(status)}")
-    return wall, usage.ru_utime + usage.ru_stime
-
-
-def output_of(cmd, path):
-    with open(path, "rb") as stdin:
-        return subprocess.run(cmd, stdin=stdin, stdout=subprocess.PIPE, check=True).stdout
 
 
 def main():

@@ -19,6 +19,7 @@ import subprocess
 import sys
 import tempfile
 import time
+from whole_runs import one_run, output_of, peak_rss
 
 ONE_LINER = (
     "import sys\n"
@@ -28,28 +29,6 @@ ONE_LINER = (
     "    u = text.encode('utf-16-le', 'surrogatepass')\n"
     "    sys.stdout.write(''.join('#$%02X%02X' % (u[i + 1], u[i]) for i in range(0, len(u), 2)) + '\\n')\n"
 )
-
-
-def one_run(cmd, path, stdout):
-    """Wall time and CPU time (user + system) in seconds of one whole run."""
-    with open(path, "rb") as stdin:
-        t0 = time.perf_counter()
-        proc = subprocess.Popen(cmd, stdin=stdin, stdout=stdout)
-        _, status, usage = os.wait4(proc.pid, 0)
-        elapsed = time.perf_counter() - t0
-    proc.returncode = os.waitstatus_to_exitcode(status)
-    if proc.returncode != 0:
-        sys.exit(f"{cmd[0]} failed with status {proc.returncode}")
-    return elapsed, usage.ru_utime + usage.ru_stime
-
-
-def peak_rss(cmd, path):
-    """Peak RSS in KiB of one run, as GNU time reports it: a child forked
-    straight from Python would count Python's pages as its own."""
-    with open(path, "rb") as stdin, tempfile.NamedTemporaryFile("r") as report:
-        subprocess.run(["/usr/bin/time", "-o", report.name, "-f", "%M"] + cmd, stdin=stdin,
-                       stdout=subprocess.DEVNULL, check=True)
-        return int(report.read().split()[-1])
 
 
 def median_runs(cmds, path, runs):
@@ -71,11 +50,6 @@ def median_runs(cmds, path, runs):
                 cpu.append(used * 1000.0)
                 rss.append(peak_rss(cmd, path))
     return [tuple(statistics.median(x) for x in s) for s in samples]
-
-
-def output_of(cmd, path):
-    with open(path, "rb") as stdin:
-        return subprocess.run(cmd, stdin=stdin, stdout=subprocess.PIPE, check=True).stdout
 
 
 def main():

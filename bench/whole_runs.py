@@ -1,0 +1,42 @@
+"""Whole runs of a command for the benchmark scripts: its wall and CPU time,
+its peak RSS and its output, with a file on standard input."""
+
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+
+def one_run(cmd, path, stdout=None):
+    """Wall time and CPU time (user + system) in seconds of one whole run of
+    `cmd` reading the file `path`, writing to `stdout` (a file; /dev/null
+    when None). Spawned, not forked from Python, so that the child pays for
+    no copy of Python's pages. Ends the script when the run fails."""
+    with open(path, "rb") as stdin, open(os.devnull, "wb") as null:
+        out = null if stdout is None else stdout
+        t0 = time.perf_counter()
+        pid = os.posix_spawnp(cmd[0], cmd, os.environ, file_actions=[
+            (os.POSIX_SPAWN_DUP2, stdin.fileno(), 0),
+            (os.POSIX_SPAWN_DUP2, out.fileno(), 1),
+        ])
+        _, status, usage = os.wait4(pid, 0)
+        elapsed = time.perf_counter() - t0
+    if os.waitstatus_to_exitcode(status) != 0:
+        sys.exit(f"{' '.join(cmd)} failed with status {os.waitstatus_to_exitcode(status)}")
+    return elapsed, usage.ru_utime + usage.ru_stime
+
+
+def peak_rss(cmd, path):
+    """Peak RSS in KiB of one run, as GNU time reports it: a child forked
+    straight from Python would count Python's pages as its own."""
+    with open(path, "rb") as stdin, tempfile.NamedTemporaryFile("r") as report:
+        subprocess.run(["/usr/bin/time", "-o", report.name, "-f", "%M"] + cmd, stdin=stdin,
+                       stdout=subprocess.DEVNULL, check=True)
+        return int(report.read().split()[-1])
+
+
+def output_of(cmd, path):
+    """What `cmd` writes to standard output reading the file `path`."""
+    with open(path, "rb") as stdin:
+        return subprocess.run(cmd, stdin=stdin, stdout=subprocess.PIPE, check=True).stdout
