@@ -30,6 +30,7 @@
 
 #include <unicode/utf16.h>
 
+#include "FamiliesOutput.h"
 #include "MappedInput.h"
 #include "TarvelVersion.h"
 #include "tarvel/CharNames.h"
@@ -269,6 +270,33 @@ private:
     bool named_ = false;
 };
 
+// --families, --families-all: for each character, the installed families
+// that draw it (FamiliesOutput.h); a blank line between inputs.
+template <bool kAll>
+class FamiliesLines final : public WholeText {
+public:
+    FamiliesLines(Output& out, const tarvel::Format&) : out_(out), report_(kAll) {}
+
+private:
+    std::size_t Write(std::u16string_view text) override {
+        if (std::exchange(written_, true)) {
+            out_.EndLine();
+        }
+        const bool found = report_.Write(text, [this](std::string_view line) {
+            out_.Write(line);
+            out_.EndLine();
+        });
+        if (!found && !std::exchange(warned_, true)) {
+            std::fputs("tarvel-units: fontconfig lists no installed font families\n", stderr);
+        }
+        return 0;
+    }
+    Output& out_;
+    tarvel::cli::FamiliesReport report_;
+    bool written_ = false;
+    bool warned_ = false;
+};
+
 // What each input is read as.
 enum class Input { kList, kText };
 
@@ -295,6 +323,13 @@ constexpr ModeOption kModeOptions[] = {
      "print one line per character: its code points and its name in\n"
      "English, \"U+1F6BA WOMENS SYMBOL\"; a blank line between inputs"},
     {"--format", "NAME", std::nullopt, Make<FormatLines>, "print the text in the format NAME (see below)"},
+    {"--families", "", std::nullopt, Make<FamiliesLines<false>>,
+     "print one line per character: its code points and the installed\n"
+     "font families that draw it whole, \"(colour)\" after those that\n"
+     "draw it in colour; a blank line between inputs"},
+    {"--families-all", "", std::nullopt, Make<FamiliesLines<true>>,
+     "print for each character every installed family with its verdict:\n"
+     "whole, in pieces (N glyphs) or missing; colour or black and white"},
 };
 
 // The format of the default output: the program's own listing.
@@ -376,6 +411,11 @@ void WriteHelp(Output& out) {
         "own value, except by --show, utf8 and url, which write U+FFFD instead.\n"
         "--names goes by character (\"U+1F1EF U+1F1F5 flag: Japan\"), and stays in\n"
         "English whatever the locale.\n"
+        "--families and --families-all measure each family alone, with no fallback\n"
+        "to another: a code point is whole when the family has it; an emoji\n"
+        "sequence is whole when it comes out as one glyph, in pieces as several;\n"
+        "any other character is whole when no glyph of it is missing. The families\n"
+        "are named as in the window's font chooser and listed in its order.\n"
         "\n"
         "Exit status: 0 if all went well, 1 if an input was invalid (its result is\n"
         "not printed; later inputs still are), 2 for a usage error, 3 if U+FFFD had\n"
