@@ -22,6 +22,10 @@ struct FontFace {
     bool italic = false;
 };
 
+/// Whether the font chooser lists a family name: every name but those of the
+/// vertical-writing variants, which carry an "@" (anywhere in the name).
+bool IsListedFamilyName(std::string_view name);
+
 /// One family name as the font chooser lists it.
 struct ListedFamily {
     std::string name;  ///< UTF-8, whole (never cut to a length)
@@ -29,6 +33,8 @@ struct ListedFamily {
     /// Light"), the face nearest to the upright regular one of the fonts that
     /// carry it; none for the first family of some font.
     std::optional<FontFace> secondNameFace;
+    std::string file;         ///< the font file of the face that draws the name (see FamilyCatalog)
+    unsigned int faceIndex = 0;  ///< fontconfig's index of that face in the file
 };
 
 /// One character of a text (an extended grapheme cluster, as
@@ -76,8 +82,7 @@ struct FamilyDrawing {
 /// The names are those the font chooser lists: every name of each font that
 /// is tagged English or not tagged at all, and those tagged with the
 /// language given ("IPAゴシック" beside "IPAGothic" for "ja"), each distinct
-/// name once, in fontconfig's order, but none with an "@" (the vertical
-/// writing variants). Each name is drawn by the face nearest to the upright
+/// name once, in fontconfig's order, the listed ones (IsListedFamilyName) alone. Each name is drawn by the face nearest to the upright
 /// regular one of the fonts whose first family it is, else of those that
 /// carry it as a second name. Empty when fontconfig can't be initialised.
 /// Measure may be called from any one thread at a time.

@@ -149,6 +149,8 @@ bool IsColourGlyph(hb_font_t* font, hb_codepoint_t glyph) {
 
 }  // namespace
 
+bool IsListedFamilyName(std::string_view name) { return name.find('@') == std::string_view::npos; }
+
 std::vector<SampleCharacter> SampleCharacters(std::u16string_view text, std::size_t limit) {
     std::vector<SampleCharacter> sample;
     if (limit == 0) {
@@ -172,7 +174,7 @@ FamilyCatalog::FamilyCatalog(std::string_view language) : fonts_(std::make_uniqu
     }
     const Pattern pattern(FcPatternCreate());
     const ObjectSet objects(FcObjectSetBuild(FC_FAMILY, FC_FAMILYLANG, FC_WEIGHT, FC_WIDTH, FC_SLANT, FC_FILE,
-                                             FC_INDEX, FC_CHARSET, FC_COLOR, static_cast<char*>(nullptr)));
+                                             FC_INDEX, FC_CHARSET, FC_COLOR, FC_FONTFORMAT, static_cast<char*>(nullptr)));
     if (!pattern || !objects) {
         return;
     }
@@ -183,9 +185,18 @@ FamilyCatalog::FamilyCatalog(std::string_view language) : fonts_(std::make_uniqu
     std::string lowerLanguage(language);
     std::transform(lowerLanguage.begin(), lowerLanguage.end(), lowerLanguage.begin(),
                    [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
+    // The face that draws a name: one whose first family it is, one that
+    // HarfBuzz can read (TrueType or CFF, not Type 1 or a bitmap format),
+    // the nearest to the upright regular, in that order.
     struct Best {
-        bool first = false;  // the font's first family
+        bool first = false;
+        bool readable = false;
         int distance = 0;
+        bool operator<(const Best& other) const {
+            return first != other.first         ? first
+                   : readable != other.readable ? readable
+                                                : distance < other.distance;
+        }
     };
     std::unordered_map<std::string, std::size_t> index;
     std::vector<Best> best;
@@ -195,6 +206,8 @@ FamilyCatalog::FamilyCatalog(std::string_view language) : fonts_(std::make_uniqu
         FcPattern* font = set.fonts[i];
         const FontFace face = FaceOf(font);
         const int distance = DistanceFromRegular(face);
+        const std::string format = StringAt(font, FC_FONTFORMAT, 0);
+        const bool readable = format == "TrueType" || format == "CFF";
         for (int k = 0;; ++k) {
             std::string name = StringAt(font, FC_FAMILY, k);
             if (name.empty()) {
@@ -206,19 +219,20 @@ FamilyCatalog::FamilyCatalog(std::string_view language) : fonts_(std::make_uniqu
                            [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
             const bool wanted = tag.empty() || tag == "en" ||
                                 (!lowerLanguage.empty() && (tag == lowerLanguage || tag.starts_with(lowerLanguage + '-')));
-            if (!wanted || name.find('@') != std::string::npos) {
+            if (!wanted || !IsListedFamilyName(name)) {
                 continue;
             }
             auto [at, fresh] = index.try_emplace(name, families_.size());
             const std::size_t n = at->second;
+            const Best candidate{k == 0, readable, distance};
             if (fresh) {
-                families_.push_back({std::move(name), std::nullopt});
+                families_.push_back({std::move(name), std::nullopt, {}, 0});
                 fonts_->drawing.push_back(font);
-                best.push_back({k == 0, distance});
+                best.push_back(candidate);
                 secondDistance.push_back(0);
-            } else if ((k == 0 && !best[n].first) || ((k == 0) == best[n].first && distance < best[n].distance)) {
+            } else if (candidate < best[n]) {
                 fonts_->drawing[n] = font;
-                best[n] = {k == 0, distance};
+                best[n] = candidate;
             }
             if (k > 0 && (!families_[n].secondNameFace || distance < secondDistance[n])) {
                 families_[n].secondNameFace = face;
@@ -227,6 +241,8 @@ FamilyCatalog::FamilyCatalog(std::string_view language) : fonts_(std::make_uniqu
         }
     }
     for (std::size_t n = 0; n < families_.size(); ++n) {
+        families_[n].file = StringAt(fonts_->drawing[n], FC_FILE, 0);
+        families_[n].faceIndex = static_cast<unsigned int>(IntegerOf(fonts_->drawing[n], FC_INDEX, 0));
         if (best[n].first) {
             families_[n].secondNameFace.reset();  // the first family of some font: drawn by its name
         }
@@ -284,13 +300,13 @@ FamilyDrawing FamilyCatalog::Measure(std::size_t index, const std::vector<Sample
     bool opened = false;
     const auto open = [&]() -> hb_font_t* {
         if (!std::exchange(opened, true)) {
-            const std::string file = StringAt(pattern, FC_FILE, 0);
-            const int id = IntegerOf(pattern, FC_INDEX, 0);
-            const Blob blob(hb_blob_create_from_file_or_fail(file.c_str()));
+            const ListedFamily& family = families_[index];
+            const Blob blob(hb_blob_create_from_file_or_fail(family.file.c_str()));
             if (blob) {
-                const Face face(hb_face_create(blob.get(), static_cast<unsigned int>(id) & 0xFFFFu));
+                const Face face(hb_face_create(blob.get(), family.faceIndex & 0xFFFFu));
                 font.reset(hb_font_create(face.get()));
-                if (const unsigned int instance = static_cast<unsigned int>(id) >> 16; instance > 0) {
+                // A named instance of a variable font: its number in the upper bits.
+                if (const unsigned int instance = family.faceIndex >> 16; instance > 0) {
                     hb_font_set_var_named_instance(font.get(), instance - 1);
                 }
             }
