@@ -43,7 +43,9 @@ std::string Quoted(const std::string& word) {
     return quoted + "'";
 }
 
-bool HaveTool(const char* tool) { return std::system((std::string("command -v ") + tool + " >/dev/null").c_str()) == 0; }
+bool HaveTool(const char* tool) {
+    return std::system((std::string("command -v ") + tool + " >/dev/null").c_str()) == 0;
+}
 
 std::u16string Utf16(const std::u32string& points) {
     std::u16string units;
@@ -110,7 +112,7 @@ TEST(FamilyCatalog, OneCodePointIsWholeExactlyWhereFontconfigsCharacterSetHasIt)
     if (!HaveTool("fc-list")) {
         GTEST_SKIP() << "fc-list is missing: install the Debian package fontconfig";
     }
-    const char32_t points[] = {U'A',      U'\u00E9', U'\u0915', U'\u3042', U'\u2764', U'\U0001F600',
+    const char32_t points[] = {U'A',          U'\u00E9',     U'\u0915', U'\u3042', U'\u2764', U'\U0001F600',
                                U'\U0001F1EF', U'\U00013000', U'\u2003', U'\uE000', U'\u0378', U'\U0010FFFD'};
     for (const char32_t c : points) {
         char hex[16];
@@ -143,10 +145,10 @@ TEST(FamilyCatalog, OneCodePointIsWholeExactlyWhereFontconfigsCharacterSetHasIt)
 // HarfBuzz's glyphs for `text` in the face, as hb-shape gives them; empty
 // when hb-shape can't read the font.
 std::vector<unsigned> Shaped(const ListedFamily& family, const std::string& text) {
-    const std::string out = Output("hb-shape --no-glyph-names --no-positions --no-clusters --no-advances --bot --eot "
-                                   "--remove-default-ignorables --face-index=" +
-                                   std::to_string(family.faceIndex) + " " + Quoted(family.file) + " " + Quoted(text) +
-                                   " 2>/dev/null");
+    const std::string out = Output(
+        "hb-shape --no-glyph-names --no-positions --no-clusters --no-advances --bot --eot "
+        "--remove-default-ignorables --face-index=" +
+        std::to_string(family.faceIndex) + " " + Quoted(family.file) + " " + Quoted(text) + " 2>/dev/null");
     std::vector<unsigned> glyphs;
     const auto open = out.find('[');
     if (open == std::string::npos) {

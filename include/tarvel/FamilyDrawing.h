@@ -33,7 +33,7 @@ struct ListedFamily {
     /// Light"), the face nearest to the upright regular one of the fonts that
     /// carry it; none for the first family of some font.
     std::optional<FontFace> secondNameFace;
-    std::string file;         ///< the font file of the face that draws the name (see FamilyCatalog)
+    std::string file;            ///< the font file of the face that draws the name (see FamilyCatalog)
     unsigned int faceIndex = 0;  ///< fontconfig's index of that face in the file
 };
 
@@ -82,10 +82,9 @@ struct FamilyDrawing {
 /// The names are those the font chooser lists: every name of each font that
 /// is tagged English or not tagged at all, and those tagged with the
 /// language given ("IPAゴシック" beside "IPAGothic" for "ja"), each distinct
-/// name once, in fontconfig's order, the listed ones (IsListedFamilyName) alone. Each name is drawn by the face nearest to the upright
-/// regular one of the fonts whose first family it is, else of those that
-/// carry it as a second name. Empty when fontconfig can't be initialised.
-/// Measure may be called from any one thread at a time.
+/// name once, in fontconfig's order, the listed ones (IsListedFamilyName) alone. Each name is drawn by the face nearest
+/// to the upright regular one of the fonts whose first family it is, else of those that carry it as a second name.
+/// Empty when fontconfig can't be initialised. Measure may be called from any one thread at a time.
 class FamilyCatalog {
 public:
     explicit FamilyCatalog(std::string_view language);

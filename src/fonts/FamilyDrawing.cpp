@@ -1,5 +1,6 @@
 #include "tarvel/FamilyDrawing.h"
 
+#include <dlfcn.h>
 #include <fontconfig/fontconfig.h>
 #include <hb-ot.h>
 #include <hb.h>
@@ -14,6 +15,7 @@
 #include <utility>
 
 #include "tarvel/Characters.h"
+#include "tarvel/Error.h"
 
 namespace tarvel {
 
@@ -26,10 +28,60 @@ struct Deleter {
 using Pattern = std::unique_ptr<FcPattern, Deleter<FcPattern, FcPatternDestroy>>;
 using ObjectSet = std::unique_ptr<FcObjectSet, Deleter<FcObjectSet, FcObjectSetDestroy>>;
 using FontSet = std::unique_ptr<FcFontSet, Deleter<FcFontSet, FcFontSetDestroy>>;
-using Blob = std::unique_ptr<hb_blob_t, Deleter<hb_blob_t, hb_blob_destroy>>;
-using Face = std::unique_ptr<hb_face_t, Deleter<hb_face_t, hb_face_destroy>>;
-using Font = std::unique_ptr<hb_font_t, Deleter<hb_font_t, hb_font_destroy>>;
-using Buffer = std::unique_ptr<hb_buffer_t, Deleter<hb_buffer_t, hb_buffer_destroy>>;
+
+// HarfBuzz is loaded when a family is first measured, not when the program
+// starts: the GLib it brings sets itself up before main and aborts there
+// when memory is short, which tarvel-units' other modes must never do.
+#define TARVEL_HARFBUZZ_FUNCTIONS(X)                                                                                   \
+    X(hb_blob_create_from_file_or_fail)                                                                                \
+    X(hb_blob_destroy)                                                                                                 \
+    X(hb_blob_get_data) X(hb_blob_get_length) X(hb_buffer_add_utf16) X(hb_buffer_clear_contents) X(hb_buffer_create)   \
+        X(hb_buffer_destroy) X(hb_buffer_get_glyph_infos) X(hb_buffer_guess_segment_properties) X(hb_buffer_set_flags) \
+            X(hb_face_create) X(hb_face_destroy) X(hb_face_reference_table) X(hb_font_create) X(hb_font_destroy)       \
+                X(hb_font_get_face) X(hb_font_get_nominal_glyph) X(hb_font_set_var_named_instance)                     \
+                    X(hb_ot_color_glyph_get_layers) X(hb_ot_color_glyph_reference_png)                                 \
+                        X(hb_ot_color_glyph_reference_svg) X(hb_ot_color_has_png) X(hb_ot_color_has_svg) X(hb_shape)   \
+                            X(hb_unicode_decompose) X(hb_unicode_funcs_get_default)
+
+struct HarfBuzz {
+#define TARVEL_MEMBER(name) decltype(&::name) name = nullptr;
+    TARVEL_HARFBUZZ_FUNCTIONS(TARVEL_MEMBER)
+#undef TARVEL_MEMBER
+};
+
+// The functions of the installed HarfBuzz; throws tarvel::Error when it
+// can't be loaded.
+const HarfBuzz& Hb() {
+    static const HarfBuzz* const loaded = []() -> const HarfBuzz* {
+        void* library = dlopen("libharfbuzz.so.0", RTLD_NOW | RTLD_LOCAL);
+        if (library == nullptr) {
+            return nullptr;
+        }
+        static HarfBuzz functions;
+        bool complete = true;
+#define TARVEL_RESOLVE(name)                                                     \
+    functions.name = reinterpret_cast<decltype(&::name)>(dlsym(library, #name)); \
+    complete = complete && functions.name != nullptr;
+        TARVEL_HARFBUZZ_FUNCTIONS(TARVEL_RESOLVE)
+#undef TARVEL_RESOLVE
+        return complete ? &functions : nullptr;
+    }();
+    if (loaded == nullptr) {
+        throw Error(u"cannot load HarfBuzz (libharfbuzz.so.0) to measure the font families");
+    }
+    return *loaded;
+}
+
+struct HbDeleter {
+    void operator()(hb_blob_t* p) const { Hb().hb_blob_destroy(p); }
+    void operator()(hb_face_t* p) const { Hb().hb_face_destroy(p); }
+    void operator()(hb_font_t* p) const { Hb().hb_font_destroy(p); }
+    void operator()(hb_buffer_t* p) const { Hb().hb_buffer_destroy(p); }
+};
+using Blob = std::unique_ptr<hb_blob_t, HbDeleter>;
+using Face = std::unique_ptr<hb_face_t, HbDeleter>;
+using Font = std::unique_ptr<hb_font_t, HbDeleter>;
+using Buffer = std::unique_ptr<hb_buffer_t, HbDeleter>;
 
 std::string StringAt(FcPattern* font, const char* object, int index) {
     FcChar8* value = nullptr;
@@ -80,7 +132,7 @@ std::vector<char32_t> CodePoints(std::u16string_view units) {
 bool Decomposes(char32_t c) {
     hb_codepoint_t a = 0;
     hb_codepoint_t b = 0;
-    return hb_unicode_decompose(hb_unicode_funcs_get_default(), c, &a, &b) != 0;
+    return Hb().hb_unicode_decompose(Hb().hb_unicode_funcs_get_default(), c, &a, &b) != 0;
 }
 
 // Whether a code point that the family lacks is sure to come out as .notdef
@@ -103,9 +155,9 @@ uint32_t Big32(const char* p) { return (uint32_t{Big16(p)} << 16) | Big16(p + 2)
 // Whether the COLR table (version 1) paints `glyph`: its base glyph list,
 // sorted by glyph, holds it.
 bool PaintedInColrV1(hb_face_t* face, hb_codepoint_t glyph) {
-    const Blob colr(hb_face_reference_table(face, HB_TAG('C', 'O', 'L', 'R')));
+    const Blob colr(Hb().hb_face_reference_table(face, HB_TAG('C', 'O', 'L', 'R')));
     unsigned int size = 0;
-    const char* data = hb_blob_get_data(colr.get(), &size);
+    const char* data = Hb().hb_blob_get_data(colr.get(), &size);
     if (data == nullptr || size < 18 || Big16(data) < 1) {
         return false;
     }
@@ -130,19 +182,19 @@ bool PaintedInColrV1(hb_face_t* face, hb_codepoint_t glyph) {
 // Whether `glyph` is drawn in colour: colour layers, a bitmap or an SVG
 // document of its own.
 bool IsColourGlyph(hb_font_t* font, hb_codepoint_t glyph) {
-    hb_face_t* face = hb_font_get_face(font);
-    if (hb_ot_color_glyph_get_layers(face, glyph, 0, nullptr, nullptr) > 0 || PaintedInColrV1(face, glyph)) {
+    hb_face_t* face = Hb().hb_font_get_face(font);
+    if (Hb().hb_ot_color_glyph_get_layers(face, glyph, 0, nullptr, nullptr) > 0 || PaintedInColrV1(face, glyph)) {
         return true;
     }
-    if (hb_ot_color_has_png(face) != 0) {
-        const Blob png(hb_ot_color_glyph_reference_png(font, glyph));
-        if (hb_blob_get_length(png.get()) > 0) {
+    if (Hb().hb_ot_color_has_png(face) != 0) {
+        const Blob png(Hb().hb_ot_color_glyph_reference_png(font, glyph));
+        if (Hb().hb_blob_get_length(png.get()) > 0) {
             return true;
         }
     }
-    if (hb_ot_color_has_svg(face) != 0) {
-        const Blob svg(hb_ot_color_glyph_reference_svg(face, glyph));
-        return hb_blob_get_length(svg.get()) > 0;
+    if (Hb().hb_ot_color_has_svg(face) != 0) {
+        const Blob svg(Hb().hb_ot_color_glyph_reference_svg(face, glyph));
+        return Hb().hb_blob_get_length(svg.get()) > 0;
     }
     return false;
 }
@@ -173,8 +225,8 @@ FamilyCatalog::FamilyCatalog(std::string_view language) : fonts_(std::make_uniqu
         return;
     }
     const Pattern pattern(FcPatternCreate());
-    const ObjectSet objects(FcObjectSetBuild(FC_FAMILY, FC_FAMILYLANG, FC_WEIGHT, FC_WIDTH, FC_SLANT, FC_FILE,
-                                             FC_INDEX, FC_CHARSET, FC_COLOR, FC_FONTFORMAT, static_cast<char*>(nullptr)));
+    const ObjectSet objects(FcObjectSetBuild(FC_FAMILY, FC_FAMILYLANG, FC_WEIGHT, FC_WIDTH, FC_SLANT, FC_FILE, FC_INDEX,
+                                             FC_CHARSET, FC_COLOR, FC_FONTFORMAT, static_cast<char*>(nullptr)));
     if (!pattern || !objects) {
         return;
     }
@@ -193,9 +245,7 @@ FamilyCatalog::FamilyCatalog(std::string_view language) : fonts_(std::make_uniqu
         bool readable = false;
         int distance = 0;
         bool operator<(const Best& other) const {
-            return first != other.first         ? first
-                   : readable != other.readable ? readable
-                                                : distance < other.distance;
+            return first != other.first ? first : readable != other.readable ? readable : distance < other.distance;
         }
     };
     std::unordered_map<std::string, std::size_t> index;
@@ -217,8 +267,9 @@ FamilyCatalog::FamilyCatalog(std::string_view language) : fonts_(std::make_uniqu
             std::string tag = StringAt(font, FC_FAMILYLANG, k);
             std::transform(tag.begin(), tag.end(), tag.begin(),
                            [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
-            const bool wanted = tag.empty() || tag == "en" ||
-                                (!lowerLanguage.empty() && (tag == lowerLanguage || tag.starts_with(lowerLanguage + '-')));
+            const bool wanted =
+                tag.empty() || tag == "en" ||
+                (!lowerLanguage.empty() && (tag == lowerLanguage || tag.starts_with(lowerLanguage + '-')));
             if (!wanted || !IsListedFamilyName(name)) {
                 continue;
             }
@@ -301,19 +352,19 @@ FamilyDrawing FamilyCatalog::Measure(std::size_t index, const std::vector<Sample
     const auto open = [&]() -> hb_font_t* {
         if (!std::exchange(opened, true)) {
             const ListedFamily& family = families_[index];
-            const Blob blob(hb_blob_create_from_file_or_fail(family.file.c_str()));
+            const Blob blob(Hb().hb_blob_create_from_file_or_fail(family.file.c_str()));
             if (blob) {
-                const Face face(hb_face_create(blob.get(), family.faceIndex & 0xFFFFu));
-                font.reset(hb_font_create(face.get()));
+                const Face face(Hb().hb_face_create(blob.get(), family.faceIndex & 0xFFFFu));
+                font.reset(Hb().hb_font_create(face.get()));
                 // A named instance of a variable font: its number in the upper bits.
                 if (const unsigned int instance = family.faceIndex >> 16; instance > 0) {
-                    hb_font_set_var_named_instance(font.get(), instance - 1);
+                    Hb().hb_font_set_var_named_instance(font.get(), instance - 1);
                 }
             }
         }
         return font.get();
     };
-    const Buffer buffer(hb_buffer_create());
+    const Buffer buffer(Hb().hb_buffer_create());
 
     for (std::size_t i = 0; i < sample.size(); ++i) {
         const SampleCharacter& character = sample[i];
@@ -323,24 +374,28 @@ FamilyDrawing FamilyCatalog::Measure(std::size_t index, const std::vector<Sample
         if (single && has(points[0])) {
             drawing = {Drawn::kWhole, 1, false};
             hb_codepoint_t glyph = 0;
-            if (colourFont != FcFalse && open() != nullptr && hb_font_get_nominal_glyph(font.get(), points[0], &glyph)) {
+            if (colourFont != FcFalse && open() != nullptr &&
+                Hb().hb_font_get_nominal_glyph(font.get(), points[0], &glyph)) {
                 drawing.colour = IsColourGlyph(font.get(), glyph);
             }
-        } else if ((single && !Decomposes(points[0])) ||
-                   std::any_of(points.begin(), points.end(), [&has](char32_t c) { return !has(c) && SurelyMissing(c); })) {
+        } else if ((single && !Decomposes(points[0])) || std::any_of(points.begin(), points.end(), [&has](char32_t c) {
+                       return !has(c) && SurelyMissing(c);
+                   })) {
             drawing = {};
         } else if (open() == nullptr) {
             drawing = {};
         } else {
-            hb_buffer_clear_contents(buffer.get());
-            hb_buffer_add_utf16(buffer.get(), reinterpret_cast<const uint16_t*>(character.units.data()),
-                                static_cast<int>(character.units.size()), 0, static_cast<int>(character.units.size()));
-            hb_buffer_set_flags(buffer.get(), static_cast<hb_buffer_flags_t>(HB_BUFFER_FLAG_BOT | HB_BUFFER_FLAG_EOT |
-                                                                             HB_BUFFER_FLAG_REMOVE_DEFAULT_IGNORABLES));
-            hb_buffer_guess_segment_properties(buffer.get());
-            hb_shape(font.get(), buffer.get(), nullptr, 0);
+            Hb().hb_buffer_clear_contents(buffer.get());
+            Hb().hb_buffer_add_utf16(buffer.get(), reinterpret_cast<const uint16_t*>(character.units.data()),
+                                     static_cast<int>(character.units.size()), 0,
+                                     static_cast<int>(character.units.size()));
+            Hb().hb_buffer_set_flags(buffer.get(),
+                                     static_cast<hb_buffer_flags_t>(HB_BUFFER_FLAG_BOT | HB_BUFFER_FLAG_EOT |
+                                                                    HB_BUFFER_FLAG_REMOVE_DEFAULT_IGNORABLES));
+            Hb().hb_buffer_guess_segment_properties(buffer.get());
+            Hb().hb_shape(font.get(), buffer.get(), nullptr, 0);
             unsigned int count = 0;
-            const hb_glyph_info_t* glyphs = hb_buffer_get_glyph_infos(buffer.get(), &count);
+            const hb_glyph_info_t* glyphs = Hb().hb_buffer_get_glyph_infos(buffer.get(), &count);
             const bool notdef =
                 std::any_of(glyphs, glyphs + count, [](const hb_glyph_info_t& glyph) { return glyph.codepoint == 0; });
             if (notdef || count == 0 || (single && count < 2)) {
@@ -348,10 +403,10 @@ FamilyDrawing FamilyCatalog::Measure(std::size_t index, const std::vector<Sample
             } else {
                 const bool whole = single ? false : !character.emojiSequence || count == 1;
                 drawing = {whole ? Drawn::kWhole : Drawn::kPieces, count, false};
-                drawing.colour = colourFont != FcFalse &&
-                                 std::any_of(glyphs, glyphs + count, [&font](const hb_glyph_info_t& glyph) {
-                                     return IsColourGlyph(font.get(), glyph.codepoint);
-                                 });
+                drawing.colour =
+                    colourFont != FcFalse && std::any_of(glyphs, glyphs + count, [&font](const hb_glyph_info_t& glyph) {
+                        return IsColourGlyph(font.get(), glyph.codepoint);
+                    });
             }
         }
         switch (drawing.drawn) {

@@ -100,8 +100,8 @@ public:
         painter->setFont(option.font);
         const QRect words = head.adjusted(used.width() + option.fontMetrics.horizontalAdvance(u' ') * 2, 0, 0, 0);
         painter->drawText(words, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                          option.fontMetrics.elidedText(index.data(FamilyRows::kVerdictRole).toString(),
-                                                        Qt::ElideRight, words.width()));
+                          option.fontMetrics.elidedText(index.data(FamilyRows::kVerdictRole).toString(), Qt::ElideRight,
+                                                        words.width()));
         // What the family itself draws: no other family fills its gaps.
         QFont font = fonts_.Face(name);
         font.setPixelSize(pixelSize_);
@@ -180,8 +180,8 @@ QVariant FamilyRows::data(const QModelIndex& index, int role) const {
     }
 }
 
-FamiliesWindow::FamiliesWindow(const QString& text, FontChooser& chooser, const FontFamilySource& fonts,
-                               int pixelSize, QWidget* parent)
+FamiliesWindow::FamiliesWindow(const QString& text, FontChooser& chooser, const FontFamilySource& fonts, int pixelSize,
+                               QWidget* parent)
     : QWidget(parent, Qt::Window), chooser_(&chooser) {
     setObjectName(QStringLiteral("FamiliesWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -242,27 +242,38 @@ FamiliesWindow::FamiliesWindow(const QString& text, FontChooser& chooser, const 
         names.push_back(family.toStdString());
     }
     worker_ = std::thread([this, names = std::move(names), sample = std::move(sample)] {
-        const FamilyCatalog catalog(UserLanguage());
-        using Clock = std::chrono::steady_clock;
-        // The first row at once, then whatever is measured every 16 ms, so
-        // that the window is not flooded with one event a family.
-        std::size_t first = 0;
-        std::vector<FamilyDrawing> batch;
-        Clock::time_point sent{};
-        for (std::size_t i = 0; i < names.size() && !stop_; ++i) {
-            const std::optional<std::size_t> found = catalog.Find(names[i]);
-            batch.push_back(catalog.Measure(found.value_or(catalog.families().size()), sample));
-            const Clock::time_point now = Clock::now();
-            if (i + 1 == names.size() || now - sent >= std::chrono::milliseconds(16)) {
-                QMetaObject::invokeMethod(
-                    this, [this, first, drawings = std::move(batch)]() mutable { Measured(first, std::move(drawings)); },
-                    Qt::QueuedConnection);
-                batch = {};
-                first = i + 1;
-                sent = now;
-            }
+        try {
+            Measure(names, sample);
+        } catch (const std::exception& error) {
+            // HarfBuzz missing, memory short: say so where the progress is shown.
+            QMetaObject::invokeMethod(
+                this, [this, message = QString::fromUtf8(error.what())] { progress_->setText(message); },
+                Qt::QueuedConnection);
         }
     });
+}
+
+void FamiliesWindow::Measure(const std::vector<std::string>& names, const std::vector<SampleCharacter>& sample) {
+    const FamilyCatalog catalog(UserLanguage());
+    using Clock = std::chrono::steady_clock;
+    // The first row at once, then whatever is measured every 16 ms, so
+    // that the window is not flooded with one event a family.
+    std::size_t first = 0;
+    std::vector<FamilyDrawing> batch;
+    Clock::time_point sent{};
+    for (std::size_t i = 0; i < names.size() && !stop_; ++i) {
+        const std::optional<std::size_t> found = catalog.Find(names[i]);
+        batch.push_back(catalog.Measure(found.value_or(catalog.families().size()), sample));
+        const Clock::time_point now = Clock::now();
+        if (i + 1 == names.size() || now - sent >= std::chrono::milliseconds(16)) {
+            QMetaObject::invokeMethod(
+                this, [this, first, drawings = std::move(batch)]() mutable { Measured(first, std::move(drawings)); },
+                Qt::QueuedConnection);
+            batch = {};
+            first = i + 1;
+            sent = now;
+        }
+    }
 }
 
 FamiliesWindow::~FamiliesWindow() {

@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <atomic>
 #include <cstddef>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -103,6 +104,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // Runs on the worker thread: measures the families `names` and hands
+    // each batch of results to Measured on the window's thread.
+    void Measure(const std::vector<std::string>& names, const std::vector<SampleCharacter>& sample);
     void Measured(std::size_t first, std::vector<FamilyDrawing> drawings);
     void ShowProgress();
 
