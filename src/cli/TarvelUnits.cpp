@@ -1,6 +1,6 @@
 // tarvel-units: the window's conversion for scripts and terminals.
 //
-//   tarvel-units [--text] [--show | --names | --format NAME] [INPUT...]
+//   tarvel-units [--text] [--show | --names | --format NAME | --families | --families-all] [INPUT...]
 //
 // Each input, a code point list or with --text UTF-8 text, becomes one
 // result line: by default its UTF-16 unit listing. Without operands it reads
@@ -374,7 +374,8 @@ std::string FormatNames() {
 
 void WriteHelp(Output& out) {
     out.Write(
-        "Usage: tarvel-units [--text] [--show | --names | --format NAME] [INPUT...]\n"
+        "Usage: tarvel-units [--text] [--show | --names | --format NAME | --families | --families-all]\n"
+        "                    [INPUT...]\n"
         "Print the UTF-16 code units of each code point list (\"#$1F6BA#128683\"),\n"
         "one line per list, in the same notation: \"#$D83D#$DEBA\".\n"
         "Without operands, read one input per line from standard input.\n"
