@@ -5,6 +5,7 @@
 #include <hb-ot.h>
 #include <hb.h>
 #include <unicode/uchar.h>
+#include <unicode/unorm2.h>
 #include <unicode/ustring.h>
 #include <unicode/utf16.h>
 
@@ -32,16 +33,16 @@ using FontSet = std::unique_ptr<FcFontSet, Deleter<FcFontSet, FcFontSetDestroy>>
 // HarfBuzz is loaded when a family is first measured, not when the program
 // starts: the GLib it brings sets itself up before main and aborts there
 // when memory is short, which tarvel-units' other modes must never do.
-#define TARVEL_HARFBUZZ_FUNCTIONS(X)                                                                                   \
-    X(hb_blob_create_from_file_or_fail)                                                                                \
-    X(hb_blob_destroy)                                                                                                 \
-    X(hb_blob_get_data) X(hb_blob_get_length) X(hb_buffer_add_utf16) X(hb_buffer_clear_contents) X(hb_buffer_create)   \
-        X(hb_buffer_destroy) X(hb_buffer_get_glyph_infos) X(hb_buffer_guess_segment_properties) X(hb_buffer_set_flags) \
-            X(hb_face_create) X(hb_face_destroy) X(hb_face_reference_table) X(hb_font_create) X(hb_font_destroy)       \
-                X(hb_font_get_face) X(hb_font_get_nominal_glyph) X(hb_font_set_var_named_instance)                     \
-                    X(hb_ot_color_glyph_get_layers) X(hb_ot_color_glyph_reference_png)                                 \
-                        X(hb_ot_color_glyph_reference_svg) X(hb_ot_color_has_png) X(hb_ot_color_has_svg) X(hb_shape)   \
-                            X(hb_unicode_decompose) X(hb_unicode_funcs_get_default)
+#define TARVEL_HARFBUZZ_FUNCTIONS(X)                                                                                  \
+    X(hb_blob_create_from_file_or_fail)                                                                               \
+    X(hb_blob_destroy)                                                                                                \
+    X(hb_blob_get_data)                                                                                               \
+    X(hb_blob_get_length) X(hb_buffer_add_utf16) X(hb_buffer_clear_contents) X(hb_buffer_create) X(hb_buffer_destroy) \
+        X(hb_buffer_get_glyph_infos) X(hb_buffer_guess_segment_properties) X(hb_buffer_set_flags) X(hb_face_create)   \
+            X(hb_face_destroy) X(hb_face_reference_table) X(hb_font_create) X(hb_font_destroy) X(hb_font_get_face)    \
+                X(hb_font_get_nominal_glyph) X(hb_font_set_var_named_instance) X(hb_ot_color_glyph_get_layers)        \
+                    X(hb_ot_color_glyph_reference_png) X(hb_ot_color_glyph_reference_svg) X(hb_ot_color_has_png)      \
+                        X(hb_ot_color_has_svg) X(hb_shape)
 
 struct HarfBuzz {
 #define TARVEL_MEMBER(name) decltype(&::name) name = nullptr;
@@ -129,10 +130,14 @@ std::vector<char32_t> CodePoints(std::u16string_view units) {
 
 // Whether shaping would take `c` apart into other code points, which the
 // family may have although it lacks `c` itself.
+// (Unicode's canonical decomposition, as HarfBuzz's normaliser applies it;
+// asked of ICU, so that a family's character set alone answers without
+// HarfBuzz being loaded.)
 bool Decomposes(char32_t c) {
-    hb_codepoint_t a = 0;
-    hb_codepoint_t b = 0;
-    return Hb().hb_unicode_decompose(Hb().hb_unicode_funcs_get_default(), c, &a, &b) != 0;
+    UErrorCode status = U_ZERO_ERROR;
+    const UNormalizer2* nfc = unorm2_getNFCInstance(&status);
+    UChar mapping[8];
+    return U_SUCCESS(status) && unorm2_getRawDecomposition(nfc, static_cast<UChar32>(c), mapping, 8, &status) > 0;
 }
 
 // Whether a code point that the family lacks is sure to come out as .notdef
