@@ -87,8 +87,9 @@ FamiliesReport::~FamiliesReport() = default;
 bool FamiliesReport::Write(std::u16string_view text, const std::function<void(std::string_view)>& line) {
     if (!catalog_) {
         catalog_ = std::make_unique<FamilyCatalog>(UserLanguage());
+        order_ = catalog_->ChooserOrder();
     }
-    const std::vector<std::size_t> order = catalog_->ChooserOrder();
+    const std::vector<std::size_t>& order = order_;
     const std::vector<ListedFamily>& families = catalog_->families();
     std::vector<SampleCharacter> chunk;
     std::vector<FamilyDrawing> drawings(families.size());

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 namespace tarvel {
 class FamilyCatalog;
@@ -42,6 +43,7 @@ public:
 private:
     bool all_;
     std::unique_ptr<FamilyCatalog> catalog_;
+    std::vector<std::size_t> order_;  // of catalog_'s families, as the chooser lists them
 };
 
 }  // namespace tarvel::cli

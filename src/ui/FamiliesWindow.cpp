@@ -173,6 +173,7 @@ QVariant FamilyRows::data(const QModelIndex& index, int role) const {
         case Qt::AccessibleTextRole:
         case Qt::ToolTipRole:
             return Summary(index.row());
+        case Qt::AccessibleDescriptionRole:
         case kVerdictRole:
             return Verdicts(index.row());
         default:
@@ -241,9 +242,11 @@ FamiliesWindow::FamiliesWindow(const QString& text, FontChooser& chooser, const 
     for (const QString& family : families_) {
         names.push_back(family.toStdString());
     }
-    worker_ = std::thread([this, names = std::move(names), sample = std::move(sample)] {
+    // The language read here, not on the worker: the environment is the
+    // main thread's.
+    worker_ = std::thread([this, names = std::move(names), sample = std::move(sample), language = UserLanguage()] {
         try {
-            Measure(names, sample);
+            Measure(names, sample, language);
         } catch (const std::exception& error) {
             // HarfBuzz missing, memory short: say so where the progress is shown.
             QMetaObject::invokeMethod(
@@ -253,8 +256,9 @@ FamiliesWindow::FamiliesWindow(const QString& text, FontChooser& chooser, const 
     });
 }
 
-void FamiliesWindow::Measure(const std::vector<std::string>& names, const std::vector<SampleCharacter>& sample) {
-    const FamilyCatalog catalog(UserLanguage());
+void FamiliesWindow::Measure(const std::vector<std::string>& names, const std::vector<SampleCharacter>& sample,
+                             const std::string& language) {
+    const FamilyCatalog catalog(language);
     using Clock = std::chrono::steady_clock;
     // The first row at once, then whatever is measured every 16 ms, so
     // that the window is not flooded with one event a family.

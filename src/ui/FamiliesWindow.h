@@ -30,7 +30,8 @@ class FontFamilySource;
 /// that draw every character whole first, then those that draw some in
 /// pieces, then those that miss some (FamilyDrawing::Group()), each group in
 /// the chooser's order. Qt::DisplayRole is the family's name,
-/// Qt::AccessibleTextRole and Qt::ToolTipRole its Summary().
+/// Qt::AccessibleTextRole and Qt::ToolTipRole its Summary(),
+/// Qt::AccessibleDescriptionRole its Verdicts().
 class FamilyRows final : public QAbstractListModel {
     Q_OBJECT
 
@@ -104,9 +105,11 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    // Runs on the worker thread: measures the families `names` and hands
-    // each batch of results to Measured on the window's thread.
-    void Measure(const std::vector<std::string>& names, const std::vector<SampleCharacter>& sample);
+    // Runs on the worker thread: measures the families `names`, named as
+    // for `language`, and hands each batch of results to Measured on the
+    // window's thread.
+    void Measure(const std::vector<std::string>& names, const std::vector<SampleCharacter>& sample,
+                 const std::string& language);
     void Measured(std::size_t first, std::vector<FamilyDrawing> drawings);
     void ShowProgress();
 
