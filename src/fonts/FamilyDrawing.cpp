@@ -33,16 +33,34 @@ using FontSet = std::unique_ptr<FcFontSet, Deleter<FcFontSet, FcFontSetDestroy>>
 // HarfBuzz is loaded when a family is first measured, not when the program
 // starts: the GLib it brings sets itself up before main and aborts there
 // when memory is short, which tarvel-units' other modes must never do.
-#define TARVEL_HARFBUZZ_FUNCTIONS(X)                                                                                  \
-    X(hb_blob_create_from_file_or_fail)                                                                               \
-    X(hb_blob_destroy)                                                                                                \
-    X(hb_blob_get_data)                                                                                               \
-    X(hb_blob_get_length) X(hb_buffer_add_utf16) X(hb_buffer_clear_contents) X(hb_buffer_create) X(hb_buffer_destroy) \
-        X(hb_buffer_get_glyph_infos) X(hb_buffer_guess_segment_properties) X(hb_buffer_set_flags) X(hb_face_create)   \
-            X(hb_face_destroy) X(hb_face_reference_table) X(hb_font_create) X(hb_font_destroy) X(hb_font_get_face)    \
-                X(hb_font_get_nominal_glyph) X(hb_font_set_var_named_instance) X(hb_ot_color_glyph_get_layers)        \
-                    X(hb_ot_color_glyph_reference_png) X(hb_ot_color_glyph_reference_svg) X(hb_ot_color_has_png)      \
-                        X(hb_ot_color_has_svg) X(hb_shape)
+// clang-format off
+#define TARVEL_HARFBUZZ_FUNCTIONS(X) \
+    X(hb_blob_create_from_file_or_fail) \
+    X(hb_blob_destroy) \
+    X(hb_blob_get_data) \
+    X(hb_blob_get_length) \
+    X(hb_buffer_add_utf16) \
+    X(hb_buffer_clear_contents) \
+    X(hb_buffer_create) \
+    X(hb_buffer_destroy) \
+    X(hb_buffer_get_glyph_infos) \
+    X(hb_buffer_guess_segment_properties) \
+    X(hb_buffer_set_flags) \
+    X(hb_face_create) \
+    X(hb_face_destroy) \
+    X(hb_face_reference_table) \
+    X(hb_font_create) \
+    X(hb_font_destroy) \
+    X(hb_font_get_face) \
+    X(hb_font_get_nominal_glyph) \
+    X(hb_font_set_var_named_instance) \
+    X(hb_ot_color_glyph_get_layers) \
+    X(hb_ot_color_glyph_reference_png) \
+    X(hb_ot_color_glyph_reference_svg) \
+    X(hb_ot_color_has_png) \
+    X(hb_ot_color_has_svg) \
+    X(hb_shape)
+// clang-format on
 
 struct HarfBuzz {
 #define TARVEL_MEMBER(name) decltype(&::name) name = nullptr;
@@ -129,10 +147,9 @@ std::vector<char32_t> CodePoints(std::u16string_view units) {
 }
 
 // Whether shaping would take `c` apart into other code points, which the
-// family may have although it lacks `c` itself.
-// (Unicode's canonical decomposition, as HarfBuzz's normaliser applies it;
-// asked of ICU, so that a family's character set alone answers without
-// HarfBuzz being loaded.)
+// family may have although it lacks `c` itself: Unicode's canonical
+// decomposition, which HarfBuzz's normaliser applies, asked of ICU so that
+// a family's character set alone answers without HarfBuzz being loaded.
 bool Decomposes(char32_t c) {
     UErrorCode status = U_ZERO_ERROR;
     const UNormalizer2* nfc = unorm2_getNFCInstance(&status);
@@ -158,7 +175,8 @@ uint16_t Big16(const char* p) {
 uint32_t Big32(const char* p) { return (uint32_t{Big16(p)} << 16) | Big16(p + 2); }
 
 // Whether the COLR table (version 1) paints `glyph`: its base glyph list,
-// sorted by glyph, holds it.
+// sorted by glyph, holds it. Read here because HarfBuzz 6 (Debian 12's) has
+// no question about version 1 for a single glyph.
 bool PaintedInColrV1(hb_face_t* face, hb_codepoint_t glyph) {
     const Blob colr(Hb().hb_face_reference_table(face, HB_TAG('C', 'O', 'L', 'R')));
     unsigned int size = 0;
@@ -179,7 +197,11 @@ bool PaintedInColrV1(hb_face_t* face, hb_codepoint_t glyph) {
         if (id == glyph) {
             return true;
         }
-        (id < glyph ? low = mid + 1 : high = mid);
+        if (id < glyph) {
+            low = mid + 1;
+        } else {
+            high = mid;
+        }
     }
     return false;
 }
