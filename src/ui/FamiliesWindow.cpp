@@ -139,8 +139,10 @@ void FamilyRows::Add(const QString& name, int chooserIndex, FamilyDrawing drawin
 QString FamilyRows::Summary(int row) const {
     const Row& r = rows_[static_cast<std::size_t>(row)];
     const qsizetype total = characters_.size();
-    QString summary = total == 1 ? tr("%1: %2 of 1 character whole").arg(r.name).arg(r.drawing.whole)
-                                 : tr("%1: %2 of %3 characters whole").arg(r.name).arg(r.drawing.whole).arg(total);
+    // One arg() for all: a "%2" in a family's name is not taken for a place.
+    const QString whole = QString::number(r.drawing.whole);
+    QString summary = total == 1 ? tr("%1: %2 of 1 character whole").arg(r.name, whole)
+                                 : tr("%1: %2 of %3 characters whole").arg(r.name, whole, QString::number(total));
     if (r.drawing.pieces > 0) {
         summary += tr(", %1 in pieces").arg(r.drawing.pieces);
     }

@@ -168,6 +168,47 @@ TEST(FamiliesWindow, ListsEveryFamilyOfTheChooserSortedByWhatItDrawsWithAnAccess
     EXPECT_TRUE(QTest::qWaitFor([&window] { return window.isNull(); }, 5000)) << "not deleted when closed";
 }
 
+TEST(FamilyRows, SortsByWhatEachFamilyDrawsAndNamesItWhateverTheName) {
+    const auto drawing = [](std::size_t whole, std::size_t pieces, std::size_t missing, bool colour) {
+        FamilyDrawing d;
+        d.whole = whole;
+        d.pieces = pieces;
+        d.missing = missing;
+        d.colour = colour;
+        for (std::size_t i = 0; i < whole + pieces + missing; ++i) {
+            d.characters.push_back({i < whole            ? Drawn::kWhole
+                                    : i < whole + pieces ? Drawn::kPieces
+                                                         : Drawn::kMissing,
+                                    i < whole            ? 1U
+                                    : i < whole + pieces ? 3U
+                                                         : 0U,
+                                    colour});
+        }
+        return d;
+    };
+    FamilyRows rows({u"🇯🇵"_s, u"A"_s});
+    // Added as a worker hands them over: in the chooser's order.
+    rows.Add(u"Misses, %2 %1 in its name"_s, 0, drawing(1, 0, 1, false));
+    rows.Add(u"Pieces"_s, 1, drawing(1, 1, 0, false));
+    rows.Add(u"Whole"_s, 2, drawing(2, 0, 0, true));
+    rows.Add(u"Also whole"_s, 3, drawing(2, 0, 0, false));
+    EXPECT_EQ(RowNames(rows), (QStringList{u"Whole"_s, u"Also whole"_s, u"Pieces"_s, u"Misses, %2 %1 in its name"_s}));
+    const QString expected[] = {
+        u"Whole: 2 of 2 characters whole; colour"_s,
+        u"Also whole: 2 of 2 characters whole; black and white"_s,
+        u"Pieces: 1 of 2 characters whole, 1 in pieces; black and white"_s,
+        u"Misses, %2 %1 in its name: 1 of 2 characters whole, 1 missing; black and white"_s,
+    };
+    for (int row = 0; row < rows.rowCount(); ++row) {
+        EXPECT_EQ(rows.Summary(row), expected[row]);
+        EXPECT_EQ(rows.index(row, 0).data(Qt::AccessibleTextRole).toString(), expected[row]);
+    }
+    EXPECT_EQ(rows.Verdicts(2), u"🇯🇵 whole · A in pieces (3 glyphs); black and white"_s);
+    FamilyRows one({u"A"_s});
+    one.Add(u"DejaVu Sans"_s, 0, drawing(1, 0, 0, false));
+    EXPECT_EQ(one.Summary(0), u"DejaVu Sans: 1 of 1 character whole; black and white"_s);
+}
+
 TEST(FamiliesWindow, TypingEnterDoubleClickAndEscapeWorkTheChooserAsTheUserWould) {
     InstalledWindow w;
     w.form.show();
