@@ -63,6 +63,7 @@ using FontSet = std::unique_ptr<FcFontSet, Deleter<FcFontSet, FcFontSetDestroy>>
 // clang-format on
 
 struct HarfBuzz {
+// NOLINTNEXTLINE(bugprone-macro-parentheses): a member's name, not an expression
 #define TARVEL_MEMBER(name) decltype(&::name) name = nullptr;
     TARVEL_HARFBUZZ_FUNCTIONS(TARVEL_MEMBER)
 #undef TARVEL_MEMBER
@@ -193,7 +194,7 @@ bool PaintedInColrV1(hb_face_t* face, hb_codepoint_t glyph) {
     uint32_t high = std::min<uint32_t>(count, (size - list - 4) / 6);
     while (low < high) {
         const uint32_t mid = low + (high - low) / 2;
-        const uint16_t id = Big16(data + list + 4 + mid * 6);
+        const uint16_t id = Big16(data + list + 4 + static_cast<std::size_t>(mid) * 6);
         if (id == glyph) {
             return true;
         }
@@ -405,11 +406,10 @@ FamilyDrawing FamilyCatalog::Measure(std::size_t index, const std::vector<Sample
                 Hb().hb_font_get_nominal_glyph(font.get(), points[0], &glyph)) {
                 drawing.colour = IsColourGlyph(font.get(), glyph);
             }
-        } else if ((single && !Decomposes(points[0])) || std::any_of(points.begin(), points.end(), [&has](char32_t c) {
-                       return !has(c) && SurelyMissing(c);
-                   })) {
-            drawing = {};
-        } else if (open() == nullptr) {
+        } else if ((single && !Decomposes(points[0])) ||
+                   std::any_of(points.begin(), points.end(),
+                               [&has](char32_t c) { return !has(c) && SurelyMissing(c); }) ||
+                   open() == nullptr) {
             drawing = {};
         } else {
             Hb().hb_buffer_clear_contents(buffer.get());

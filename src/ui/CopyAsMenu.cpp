@@ -92,7 +92,7 @@ QMenu* CreateContextMenuWithCopyAs(QLineEdit* field, QLineEdit* source) {
 }
 
 void AddCopyAsMenu(QLineEdit* source, std::initializer_list<QLineEdit*> fields,
-                   std::function<void(QLineEdit* field, QMenu* menu)> extend) {
+                   const std::function<void(QLineEdit* field, QMenu* menu)>& extend) {
     for (QLineEdit* field : fields) {
         field->setContextMenuPolicy(Qt::CustomContextMenu);
         QObject::connect(field, &QWidget::customContextMenuRequested, field, [field, source, extend](const QPoint& at) {

@@ -19,7 +19,7 @@ namespace tarvel::ui {
 /// `extend`, when given, is called with the field and each menu before the
 /// menu is shown, to add entries of its own.
 void AddCopyAsMenu(QLineEdit* source, std::initializer_list<QLineEdit*> fields,
-                   std::function<void(QLineEdit* field, QMenu* menu)> extend = {});
+                   const std::function<void(QLineEdit* field, QMenu* menu)>& extend = {});
 
 /// `field`'s standard context menu with the "Copy as" submenu for `source`,
 /// as the fields show it; the caller owns it.

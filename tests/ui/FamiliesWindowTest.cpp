@@ -153,7 +153,7 @@ TEST(FamiliesWindow, ListsEveryFamilyOfTheChooserSortedByWhatItDrawsWithAnAccess
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.family.toStdString());
-        const int row = RowNames(rows).indexOf(c.family);
+        const auto row = static_cast<int>(RowNames(rows).indexOf(c.family));
         ASSERT_GE(row, 0);
         EXPECT_EQ(rows.Summary(row), c.summary);
         EXPECT_EQ(rows.index(row, 0).data(FamilyRows::kVerdictRole).toString(), c.verdicts);
