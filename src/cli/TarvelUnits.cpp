@@ -324,12 +324,13 @@ constexpr ModeOption kModeOptions[] = {
      "English, \"U+1F6BA WOMENS SYMBOL\"; a blank line between inputs"},
     {"--format", "NAME", std::nullopt, Make<FormatLines>, "print the text in the format NAME (see below)"},
     {"--families", "", std::nullopt, Make<FamiliesLines<false>>,
-     "print one line per character: its code points and the installed\n"
-     "font families that draw it whole, \"(colour)\" after those that\n"
-     "draw it in colour; a blank line between inputs"},
+     "print one line per character: its code points and the\n"
+     "installed font families that draw it whole, \"(colour)\" after\n"
+     "those that draw it in colour; a blank line between inputs"},
     {"--families-all", "", std::nullopt, Make<FamiliesLines<true>>,
-     "print for each character every installed family with its verdict:\n"
-     "whole, in pieces (N glyphs) or missing; colour or black and white"},
+     "print for each character every installed family with its\n"
+     "verdict: whole, in pieces (N glyphs) or missing; colour or\n"
+     "black and white"},
 };
 
 // The format of the default output: the program's own listing.
@@ -374,8 +375,8 @@ std::string FormatNames() {
 
 void WriteHelp(Output& out) {
     out.Write(
-        "Usage: tarvel-units [--text] [--show | --names | --format NAME | --families | --families-all]\n"
-        "                    [INPUT...]\n"
+        "Usage: tarvel-units [--text] [--show | --names | --format NAME | --families\n"
+        "                    | --families-all] [INPUT...]\n"
         "Print the UTF-16 code units of each code point list (\"#$1F6BA#128683\"),\n"
         "one line per list, in the same notation: \"#$D83D#$DEBA\".\n"
         "Without operands, read one input per line from standard input.\n"
