@@ -33,7 +33,9 @@ struct ListedFamily {
     /// Light"), the face nearest to the upright regular one of the fonts that
     /// carry it; none for the first family of some font.
     std::optional<FontFace> secondNameFace;
-    std::string file;            ///< the font file of the face that draws the name (see FamilyCatalog)
+    /// The font file of the face that draws the name (see FamilyCatalog);
+    /// empty in a catalog of the names alone.
+    std::string file;
     unsigned int faceIndex = 0;  ///< fontconfig's index of that face in the file
 };
 
@@ -82,12 +84,20 @@ struct FamilyDrawing {
 /// The names are those the font chooser lists: every name of each font that
 /// is tagged English or not tagged at all, and those tagged with the
 /// language given ("IPAゴシック" beside "IPAGothic" for "ja"), each distinct
-/// name once, in fontconfig's order, the listed ones (IsListedFamilyName) alone. Each name is drawn by the face nearest
-/// to the upright regular one of the fonts whose first family it is, else of those that carry it as a second name.
-/// Empty when fontconfig can't be initialised. Measure may be called from any one thread at a time.
+/// name once, in fontconfig's order, the listed ones (IsListedFamilyName)
+/// alone. Each name is drawn by the face nearest to the upright regular one
+/// of the fonts whose first family it is, else of those that carry it as a
+/// second name; one that HarfBuzz can read (TrueType, CFF) before one it
+/// can't. Empty when fontconfig can't be initialised. Measure may be called
+/// from any one thread at a time.
 class FamilyCatalog {
 public:
-    explicit FamilyCatalog(std::string_view language);
+    /// What a catalog is read for: the names alone (the font chooser's list,
+    /// read at start-up, where the faces' files and character sets would
+    /// only cost time), or the names with the faces that Measure needs.
+    enum class Contents { kNames, kNamesAndFaces };
+
+    explicit FamilyCatalog(std::string_view language, Contents contents = Contents::kNamesAndFaces);
     ~FamilyCatalog();
     FamilyCatalog(const FamilyCatalog&) = delete;
     FamilyCatalog& operator=(const FamilyCatalog&) = delete;
@@ -102,7 +112,8 @@ public:
     std::vector<std::size_t> ChooserOrder() const;
 
     /// How family `index` (of families()) draws each of `sample`'s
-    /// characters. One code point is whole when the family's character set
+    /// characters (each is missing in a catalog of the names alone, and for
+    /// an index past the end). One code point is whole when the family's character set
     /// has it; else in pieces when shaping draws it from two glyphs or more
     /// of the family (a letter with its accent), missing otherwise. Several
     /// code points: missing when shaping gives a .notdef; else an emoji

@@ -248,13 +248,18 @@ struct FamilyCatalog::Fonts {
     std::vector<FcPattern*> drawing;  // per listed family, the face that draws it
 };
 
-FamilyCatalog::FamilyCatalog(std::string_view language) : fonts_(std::make_unique<Fonts>()) {
+FamilyCatalog::FamilyCatalog(std::string_view language, Contents contents) : fonts_(std::make_unique<Fonts>()) {
     if (FcInit() == FcFalse) {
         return;
     }
     const Pattern pattern(FcPatternCreate());
-    const ObjectSet objects(FcObjectSetBuild(FC_FAMILY, FC_FAMILYLANG, FC_WEIGHT, FC_WIDTH, FC_SLANT, FC_FILE, FC_INDEX,
-                                             FC_CHARSET, FC_COLOR, FC_FONTFORMAT, static_cast<char*>(nullptr)));
+    const ObjectSet objects(
+        FcObjectSetBuild(FC_FAMILY, FC_FAMILYLANG, FC_WEIGHT, FC_WIDTH, FC_SLANT, static_cast<char*>(nullptr)));
+    if (objects && contents == Contents::kNamesAndFaces) {
+        for (const char* object : {FC_FILE, FC_INDEX, FC_CHARSET, FC_COLOR, FC_FONTFORMAT}) {
+            FcObjectSetAdd(objects.get(), object);
+        }
+    }
     if (!pattern || !objects) {
         return;
     }
@@ -361,6 +366,10 @@ FamilyDrawing FamilyCatalog::Measure(std::size_t index, const std::vector<Sample
     result.characters.resize(sample.size());
     if (index >= fonts_->drawing.size()) {
         result.missing = sample.size();
+        return result;
+    }
+    if (families_[index].file.empty()) {
+        result.missing = sample.size();  // no face to measure
         return result;
     }
     FcPattern* pattern = fonts_->drawing[index];

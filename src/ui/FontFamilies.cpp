@@ -124,7 +124,7 @@ bool FontconfigFamilySource::IsColourFamily(const QString& family) const {
 
 void FontconfigFamilySource::ReportFamilies(const std::function<void(const QString&)>& onFamily) const {
     colourFamily_.reset();  // fonts may have come or gone since the last report
-    const FamilyCatalog catalog(language_.toStdString());
+    const FamilyCatalog catalog(language_.toStdString(), FamilyCatalog::Contents::kNames);
     secondNames_.clear();
     for (const ListedFamily& family : catalog.families()) {
         const QString name = QString::fromStdString(family.name);
