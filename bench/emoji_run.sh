@@ -97,17 +97,5 @@ first=$(cat "$work/first.txt")
     echo "$end"
 } >"$work/section.md"
 
-python3 - "$out" "$work/section.md" "$begin" "$end" <<'PY'
-import sys
-path, section, begin, end = sys.argv[1:]
-text = open(path, encoding="utf-8").read() if __import__("os").path.exists(path) else ""
-new = open(section, encoding="utf-8").read()
-if begin in text and end in text:
-    head, rest = text.split(begin, 1)
-    tail = rest.split(end, 1)[1]
-    text = head + new.rstrip("\n") + tail
-else:
-    text = text.rstrip("\n") + "\n\n" + new
-open(path, "w", encoding="utf-8").write(text)
-PY
+bench/replace_section.py "$out" "$work/section.md" "$begin" "$end"
 echo "wrote the emoji section of $out"

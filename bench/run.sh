@@ -280,10 +280,13 @@ CHARACTER_NOTES
     echo '```sh'
     echo "bash scripts/test.sh        # installs the packages"
     echo "bench/run.sh $runs"
-    echo "bench/emoji_run.sh         # the section below, kept as it is by bench/run.sh"
+    echo "bench/emoji_run.sh         # the sections below, kept as they are by bench/run.sh"
+    echo "bench/families_run.sh"
     echo '```'
-    # The section that bench/emoji_run.sh writes between its markers.
+    # The sections that bench/emoji_run.sh and bench/families_run.sh write
+    # between their markers.
     kept "emoji sequences" | sed '1s/^/\n/'
+    kept "families" | sed '1s/^/\n/'
 } >"$work/performance.md"
 mv "$work/performance.md" "$out"
 echo "wrote $out"

@@ -158,6 +158,88 @@
     </message>
 </context>
 <context>
+    <name>tarvel::ui::FamiliesWindow</name>
+    <message>
+        <source>%1 in every family</source>
+        <translation>%1 — すべてのファミリー</translation>
+    </message>
+    <message>
+        <source>Font families</source>
+        <translation>フォントファミリー</translation>
+    </message>
+    <message>
+        <source>Each family draws %1 alone, with no other family filling in</source>
+        <translation>各ファミリーが %1 を単独で描きます (ほかのファミリーでは補いません)</translation>
+    </message>
+    <message>
+        <source>&amp;Choose</source>
+        <translation>選択(&amp;C)</translation>
+    </message>
+    <message>
+        <source>Chooses the selected family in the main window</source>
+        <translation>選んだファミリーをメインウィンドウのフォント選択で選びます</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>閉じる</translation>
+    </message>
+    <message>
+        <source>Measuring: %1 of %2 families</source>
+        <translation>測定中: %2 ファミリー中 %1</translation>
+    </message>
+    <message>
+        <source>%1 of %2 families draw every character whole</source>
+        <translation>%2 ファミリー中 %1 がすべての文字を完全に描きます</translation>
+    </message>
+    <message>
+        <source>Show in every family…</source>
+        <translation>すべてのファミリーで表示…</translation>
+    </message>
+</context>
+<context>
+    <name>tarvel::ui::FamilyRows</name>
+    <message>
+        <source>whole</source>
+        <translation>完全</translation>
+    </message>
+    <message>
+        <source>in pieces (%1 glyphs)</source>
+        <translation>分割 (%1 グリフ)</translation>
+    </message>
+    <message>
+        <source>missing</source>
+        <translation>欠落</translation>
+    </message>
+    <message>
+        <source>%1: %2 of 1 character whole</source>
+        <translation>%1: 1 文字中 %2 文字が完全</translation>
+    </message>
+    <message>
+        <source>%1: %2 of %3 characters whole</source>
+        <translation>%1: %3 文字中 %2 文字が完全</translation>
+    </message>
+    <message>
+        <source>, %1 in pieces</source>
+        <translation>、%1 文字が分割</translation>
+    </message>
+    <message>
+        <source>, %1 missing</source>
+        <translation>、%1 文字が欠落</translation>
+    </message>
+    <message>
+        <source>; </source>
+        <translation>; </translation>
+    </message>
+    <message>
+        <source>colour</source>
+        <translation>カラー</translation>
+    </message>
+    <message>
+        <source>black and white</source>
+        <translation>白黒</translation>
+    </message>
+</context>
+<context>
     <name>tarvel::ui::TForm1</name>
     <message>
         <source>Button1, convert</source>

@@ -1,6 +1,6 @@
 // tarvel-units: the window's conversion for scripts and terminals.
 //
-//   tarvel-units [--text] [--show | --names | --format NAME] [INPUT...]
+//   tarvel-units [--text] [--show | --names | --format NAME | --families | --families-all] [INPUT...]
 //
 // Each input, a code point list or with --text UTF-8 text, becomes one
 // result line: by default its UTF-16 unit listing. Without operands it reads
@@ -31,6 +31,7 @@
 #include <unicode/uclean.h>
 #include <unicode/utf16.h>
 
+#include "FamiliesOutput.h"
 #include "FromOption.h"
 #include "MappedInput.h"
 #include "TarvelVersion.h"
@@ -369,34 +370,53 @@ std::string& NamesLanguage() {
     return language;
 }
 
-// Writes a line for each character of each input, a blank line between inputs.
-class CharacterLines : public WholeText {
+// Writes lines for each input, a blank line between inputs.
+class InputLines : public WholeText {
 public:
-    explicit CharacterLines(Output& out) : out_(out) {}
+    explicit InputLines(Output& out) : out_(out) {}
+
+protected:
+    // Writes the lines of a part of an input's text.
+    virtual void Lines(std::u16string_view text) = 0;
+    // Writes one line and its end.
+    void WriteLine(std::string_view line) {
+        out_.Write(line);
+        out_.EndLine();
+    }
+
+private:
+    std::size_t Write(std::u16string_view text, bool last) final {
+        if (!inside_ && std::exchange(written_, true)) {
+            out_.EndLine();
+        }
+        inside_ = !last;
+        Lines(text);
+        return 0;
+    }
+    Output& out_;
+    bool written_ = false;
+    bool inside_ = false;  // between two parts of one input
+};
+
+// Writes a line for each character of each input.
+class CharacterLines : public InputLines {
+public:
+    using InputLines::InputLines;
 
 protected:
     // The line of one character, without its end.
     virtual void Line(std::string& line, std::u16string_view units, const tarvel::Character& character) = 0;
 
 private:
-    std::size_t Write(std::u16string_view text, bool last) override {
-        if (!inside_ && std::exchange(named_, true)) {
-            out_.EndLine();
-        }
-        inside_ = !last;
+    void Lines(std::u16string_view text) final {
         tarvel::ForEachCharacter(text, [this](std::u16string_view units, const tarvel::Character& character) {
             line_.clear();
             Line(line_, units, character);
-            out_.Write(line_);
-            out_.EndLine();
+            WriteLine(line_);
             return true;
         });
-        return 0;
     }
-    Output& out_;
     std::string line_;
-    bool named_ = false;
-    bool inside_ = false;  // between two parts of one input
 };
 
 // "U+1F426 U+200D U+1F525": the code points, an unpaired surrogate as itself.
@@ -448,6 +468,24 @@ private:
     }
 };
 
+// --families, --families-all: for each character, the installed families
+// that draw it (FamiliesOutput.h); a blank line between inputs.
+template <bool kAll>
+class FamiliesLines final : public InputLines {
+public:
+    FamiliesLines(Output& out, const tarvel::Format&) : InputLines(out), report_(kAll) {}
+
+private:
+    void Lines(std::u16string_view text) override {
+        const bool found = report_.Write(text, [this](std::string_view line) { WriteLine(line); });
+        if (!found && !std::exchange(warned_, true)) {
+            std::fputs("tarvel-units: fontconfig lists no installed font families\n", stderr);
+        }
+    }
+    tarvel::cli::FamiliesReport report_;
+    bool warned_ = false;
+};
+
 // What each input is read as.
 enum class Input { kList, kText, kNotation };
 
@@ -483,6 +521,14 @@ constexpr ModeOption kModeOptions[] = {
      "of its newest code point, and for an emoji its emoji version (\"E15.1\")\n"
      "and RGI or non-RGI, else - and -; a blank line between inputs"},
     {"--format", "NAME", std::nullopt, Make<FormatLines>, "print the text in the format NAME (see below)"},
+    {"--families", "", std::nullopt, Make<FamiliesLines<false>>,
+     "print one line per character: its code points and the\n"
+     "installed font families that draw it whole, \"(colour)\" after\n"
+     "those that draw it in colour; a blank line between inputs"},
+    {"--families-all", "", std::nullopt, Make<FamiliesLines<true>>,
+     "print for each character every installed family with its\n"
+     "verdict: whole, in pieces (N glyphs) or missing; colour or\n"
+     "black and white"},
 };
 
 // The format of the default output: the program's own listing.
@@ -521,7 +567,8 @@ void WriteFormatList(Output& out, std::string_view indent) {
 void WriteHelp(Output& out) {
     out.Write(
         "Usage: tarvel-units [--text | --from NAME] [--show | --names | --info |\n"
-        "                    --format NAME] [--language TAG] [INPUT...]\n"
+        "                    --format NAME | --families | --families-all]\n"
+        "                    [--language TAG] [INPUT...]\n"
         "Print the UTF-16 code units of each code point list (\"#$1F6BA#128683\"),\n"
         "one line per list, in the same notation: \"#$D83D#$DEBA\".\n"
         "Without operands, read one input per line from standard input.\n"
@@ -584,6 +631,11 @@ void WriteHelp(Output& out) {
         "--language is given. A single code point is named by its Unicode 17.0 name,\n"
         "a sequence by CLDR 48's English name, else by the Unicode names of its code\n"
         "points joined with \" + \".\n"
+        "--families and --families-all measure each family alone, with no fallback\n"
+        "to another: a code point is whole when the family has it; an emoji\n"
+        "sequence is whole when it comes out as one glyph, in pieces as several;\n"
+        "any other character is whole when no glyph of it is missing. The families\n"
+        "are named as in the window's font chooser and listed in its order.\n"
         "\n"
         "Exit status: 0 if all went well, 1 if an input was invalid (its result is\n"
         "not printed; later inputs still are), 2 for a usage error, 3 if U+FFFD had\n"

@@ -5,6 +5,7 @@
 #include <QMessageBox>
 
 #include "ErrorPresentation.h"
+#include "FamiliesWindow.h"
 #include "TarvelUnit.h"
 
 namespace tarvel::ui {
@@ -42,7 +43,8 @@ QAccessibleInterface* Factory(const QString& className, QObject* object) {
         return nullptr;
     }
     auto* widget = static_cast<QWidget*>(object);
-    if (className == QLatin1String(TForm1::staticMetaObject.className())) {
+    if (className == QLatin1String(TForm1::staticMetaObject.className()) ||
+        className == QLatin1String(FamiliesWindow::staticMetaObject.className())) {
         return new QAccessibleWidget(widget, QAccessible::Window);
     }
     if (className == QLatin1String("QMessageBox") && object->objectName() == QLatin1String(kErrorBoxName)) {

@@ -4,8 +4,8 @@
 namespace tarvel::ui {
 
 /// Installs the accessible interfaces of the program's widgets: the main
-/// window (TForm1) is a frame, as any application's main window is, not a
-/// plain pane; the error box is an alert that says it is modal. Once per
+/// window (TForm1) and the families window are frames, as any application's
+/// windows are, not plain panes; the error box is an alert that says it is modal. Once per
 /// process; later calls do nothing. Needs no application object.
 void InstallAccessibleFactories();
 

@@ -123,11 +123,15 @@ QMenu* CreateContextMenuWithCopyAs(QLineEdit* field, QLineEdit* source) {
     return menu;
 }
 
-void AddCopyAsMenu(QLineEdit* source, std::initializer_list<QLineEdit*> fields) {
+void AddCopyAsMenu(QLineEdit* source, std::initializer_list<QLineEdit*> fields,
+                   const std::function<void(QLineEdit* field, QMenu* menu)>& extend) {
     for (QLineEdit* field : fields) {
         field->setContextMenuPolicy(Qt::CustomContextMenu);
-        QObject::connect(field, &QWidget::customContextMenuRequested, field, [field, source](const QPoint& at) {
+        QObject::connect(field, &QWidget::customContextMenuRequested, field, [field, source, extend](const QPoint& at) {
             QMenu* menu = CreateContextMenuWithCopyAs(field, source);
+            if (extend) {
+                extend(field, menu);
+            }
             menu->setAttribute(Qt::WA_DeleteOnClose);
             menu->popup(field->mapToGlobal(at));
         });

@@ -2,6 +2,7 @@
 // notation of tarvel/Formats.h; "Paste decoded" reads any of them back.
 #pragma once
 
+#include <functional>
 #include <initializer_list>
 
 class QLineEdit;
@@ -15,7 +16,10 @@ namespace tarvel::ui {
 /// when nothing is selected, in that format to the clipboard. The submenu
 /// is disabled while `source` is empty. `source` and the fields must
 /// outlive the menus; the fields' context menu policy is taken over.
-void AddCopyAsMenu(QLineEdit* source, std::initializer_list<QLineEdit*> fields);
+/// `extend`, when given, is called with the field and each menu before the
+/// menu is shown, to add entries of its own.
+void AddCopyAsMenu(QLineEdit* source, std::initializer_list<QLineEdit*> fields,
+                   const std::function<void(QLineEdit* field, QMenu* menu)>& extend = {});
 
 /// `field`'s standard context menu with the "Copy as" submenu for `source`,
 /// as the fields show it; the caller owns it. The menu of `source` itself

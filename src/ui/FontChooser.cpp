@@ -114,15 +114,22 @@ bool FontChooser::HandleTypeAhead(QKeyEvent* event) {
     }
     const int row = typeAhead_.Typed(text, *model(), currentIndex());
     if (row >= 0 && row != currentIndex()) {
-        setCurrentIndex(row);
-        if (view()->isVisible()) {
-            view()->setCurrentIndex(model()->index(row, modelColumn()));
-        }
-        // As QComboBox's own search does for a user's pick.
-        Q_EMIT activated(row);
-        Q_EMIT textActivated(itemText(row));
+        Pick(row);
     }
     return true;
+}
+
+void FontChooser::Pick(int row) {
+    if (row < 0 || row >= count()) {
+        return;
+    }
+    setCurrentIndex(row);
+    if (viewWatched_ && view()->isVisible()) {
+        view()->setCurrentIndex(model()->index(row, modelColumn()));
+    }
+    // As QComboBox's own search does for a user's pick.
+    Q_EMIT activated(row);
+    Q_EMIT textActivated(itemText(row));
 }
 
 void FontChooser::keyPressEvent(QKeyEvent* event) {

@@ -51,6 +51,10 @@ public:
     /// ignoring case. Returns false when the list did not take the item.
     [[nodiscard]] bool AddSorted(const QString& item);
 
+    /// Selects `row` as a user's pick does: makes it current and emits
+    /// activated() and textActivated(). Does nothing for a row not listed.
+    void Pick(int row);
+
     void showPopup() override;
 
 protected:

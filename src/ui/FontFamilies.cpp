@@ -3,11 +3,10 @@
 #include <fontconfig/fontconfig.h>
 
 #include <QFontDatabase>
-#include <QSet>
-#include <cstdlib>
 #include <memory>
 
 #include "tarvel/Characters.h"
+#include "tarvel/FamilyDrawing.h"
 
 namespace tarvel::ui {
 
@@ -34,11 +33,6 @@ QString StringAt(FcPattern* font, const char* object, int index) {
     return QString::fromUtf8(reinterpret_cast<const char*>(value));
 }
 
-int IntegerOf(FcPattern* font, const char* object, int fallback) {
-    int value = fallback;
-    return FcPatternGetInteger(font, object, 0, &value) == FcResultMatch ? value : fallback;
-}
-
 // QFont's constructor would split a name at commas and trim it: set it whole.
 QFont FamilyFont(const QString& name) {
     QFont font;
@@ -46,26 +40,18 @@ QFont FamilyFont(const QString& name) {
     return font;
 }
 
-// The face of one font as Qt names it: first family, weight, width, slant.
-QFont FaceOfFont(FcPattern* font) {
-    QFont face = FamilyFont(StringAt(font, FC_FAMILY, 0));
-    face.setWeight(static_cast<QFont::Weight>(FcWeightToOpenType(IntegerOf(font, FC_WEIGHT, FC_WEIGHT_REGULAR))));
-    face.setStretch(IntegerOf(font, FC_WIDTH, FC_WIDTH_NORMAL));
-    face.setStyle(IntegerOf(font, FC_SLANT, FC_SLANT_ROMAN) == FC_SLANT_ROMAN ? QFont::StyleNormal
-                                                                              : QFont::StyleItalic);
-    return face;
-}
-
-// How far a face is from the upright regular one: of all the fonts that
-// share a second name, the nearest stands for it.
-int DistanceFromRegular(const QFont& face) {
-    return std::abs(face.weight() - QFont::Normal) + std::abs(face.stretch() - QFont::Unstretched) +
-           (face.style() == QFont::StyleNormal ? 0 : 1000);
+// A face as Qt names it: family, weight, width, slant.
+QFont QtFace(const FontFace& face) {
+    QFont font = FamilyFont(QString::fromStdString(face.family));
+    font.setWeight(static_cast<QFont::Weight>(face.weight));
+    font.setStretch(face.width);
+    font.setStyle(face.italic ? QFont::StyleItalic : QFont::StyleNormal);
+    return font;
 }
 
 }  // namespace
 
-bool IsListedFamilyName(const QString& name) { return !name.contains(u'@'); }
+bool IsListedFamilyName(const QString& name) { return tarvel::IsListedFamilyName(name.toStdString()); }
 
 QString UserLanguageName() { return QString::fromStdString(UserLanguage()); }
 
@@ -138,44 +124,14 @@ bool FontconfigFamilySource::IsColourFamily(const QString& family) const {
 
 void FontconfigFamilySource::ReportFamilies(const std::function<void(const QString&)>& onFamily) const {
     colourFamily_.reset();  // fonts may have come or gone since the last report
-    const Pattern pattern(FcPatternCreate(), &FcPatternDestroy);
-    const ObjectSet objects(
-        FcObjectSetBuild(FC_FAMILY, FC_FAMILYLANG, FC_WEIGHT, FC_WIDTH, FC_SLANT, static_cast<char*>(nullptr)),
-        &FcObjectSetDestroy);
-    const FontSet fonts = ListFonts(pattern.get(), objects.get());
-    if (!fonts) {
-        return;
-    }
+    const FamilyCatalog catalog(language_.toStdString(), FamilyCatalog::Contents::kNames);
     secondNames_.clear();
-    // A family shows up once per face; report each name once.
-    QSet<QString> seen;
-    for (int i = 0; i < fonts->nfont; ++i) {
-        FcPattern* font = fonts->fonts[i];
-        for (int k = 0;; ++k) {
-            const QString name = StringAt(font, FC_FAMILY, k);
-            if (name.isEmpty()) {
-                break;
-            }
-            // A name without a language tag counts as English.
-            const QString language = StringAt(font, FC_FAMILYLANG, k).toLower();
-            const bool wanted =
-                language.isEmpty() || language == u"en" ||
-                (!language_.isEmpty() && (language == language_ || language.startsWith(language_ + u'-')));
-            if (!wanted) {
-                continue;
-            }
-            if (k > 0) {
-                const QFont face = FaceOfFont(font);
-                const auto known = secondNames_.constFind(name);
-                if (known == secondNames_.constEnd() || DistanceFromRegular(face) < DistanceFromRegular(*known)) {
-                    secondNames_.insert(name, face);
-                }
-            }
-            if (!seen.contains(name)) {
-                seen.insert(name);
-                onFamily(name);
-            }
+    for (const ListedFamily& family : catalog.families()) {
+        const QString name = QString::fromStdString(family.name);
+        if (family.secondNameFace) {
+            secondNames_.insert(name, QtFace(*family.secondNameFace));
         }
+        onFamily(name);
     }
 }
 

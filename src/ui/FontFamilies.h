@@ -10,8 +10,7 @@
 
 namespace tarvel::ui {
 
-/// Whether the chooser lists a family name: every name but those of the
-/// vertical-writing variants, which carry an "@" (anywhere in the name).
+/// tarvel::IsListedFamilyName for a QString: no name with an "@".
 bool IsListedFamilyName(const QString& name);
 
 /// tarvel::UserLanguage() as a QString: the one language of the window's
@@ -55,13 +54,12 @@ protected:
     virtual void ReportFamilies(const std::function<void(const QString&)>& onFamily) const = 0;
 };
 
-/// The family names that fontconfig knows for installed fonts: every name of
-/// each font that is tagged English or not tagged at all, and those tagged
-/// with `language` ("IPAゴシック" beside "IPAGothic" for "ja"; by default
-/// the user's language, tarvel::UserLanguage()), each
-/// distinct name once, whole (never cut to a length), with none of Qt's
-/// invented aliases or "[Foundry]" suffixes. Reports nothing when fontconfig
-/// can't be initialised.
+/// The family names that fontconfig knows for installed fonts, as
+/// tarvel::FamilyCatalog lists them for `language` ("IPAゴシック" beside
+/// "IPAGothic" for "ja"; by default the user's language,
+/// tarvel::UserLanguage()): each distinct name once, whole, with none of
+/// Qt's invented aliases or "[Foundry]" suffixes. Reports nothing when
+/// fontconfig can't be initialised.
 class FontconfigFamilySource final : public FontFamilySource {
 public:
     explicit FontconfigFamilySource(QString language = UserLanguageName()) : language_(std::move(language)) {}

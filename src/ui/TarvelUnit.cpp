@@ -15,6 +15,7 @@
 #include "EmojiDrawing.h"
 #include "EmojiVersions.h"
 #include "ErrorPresentation.h"
+#include "FamiliesWindow.h"
 #include "FieldBorders.h"
 #include "FontFamilies.h"
 #include "GlyphSources.h"
@@ -108,7 +109,11 @@ TForm1::TForm1(const FontFamilySource& fonts, TypeAhead::Clock clock, QWidget* p
     // textEdited comes only from the user's edits, never from setText, so
     // Button1Click keeps its own order of effects.
     connect(Edit2, &QLineEdit::textEdited, this, [this] { ListEdit2(); });
-    AddCopyAsMenu(Edit2, {Edit2, Edit3});
+    AddCopyAsMenu(Edit2, {Edit2, Edit3}, [this](QLineEdit* field, QMenu* menu) {
+        if (field == Edit2) {
+            AddShowInEveryFamily(menu, Edit2, ComboBox1, fonts_, this);
+        }
+    });
 
     connect(Button1, &QPushButton::clicked, this, [this] { RunHandler(this, [this] { Button1Click(); }); });
     // Return in the list converts it, as the button does.

@@ -621,6 +621,33 @@ std::string Unescaped(std::string roff) {
     return text;
 }
 
+// Whether `out` is what an example shows: line for line, where a line of
+// "..." alone (indented or not) stands for any number of lines.
+bool ShownAs(const std::string& out, const std::string& shown) {
+    const auto split = [](const std::string& text) {
+        std::vector<std::string> lines;
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);) {
+            lines.push_back(line);
+        }
+        return lines;
+    };
+    const std::vector<std::string> got = split(out);
+    const std::vector<std::string> want = split(shown);
+    // matches[i][j]: the first i lines shown match the first j lines got.
+    std::vector<std::vector<bool>> matches(want.size() + 1, std::vector<bool>(got.size() + 1, false));
+    matches[0][0] = true;
+    for (std::size_t i = 1; i <= want.size(); ++i) {
+        const bool any = want[i - 1].find_first_not_of(' ') != std::string::npos &&
+                         want[i - 1].substr(want[i - 1].find_first_not_of(' ')) == "...";
+        for (std::size_t j = 0; j <= got.size(); ++j) {
+            matches[i][j] = any ? matches[i - 1][j] || (j > 0 && matches[i][j - 1])
+                                : j > 0 && matches[i - 1][j - 1] && want[i - 1] == got[j - 1];
+        }
+    }
+    return matches[want.size()][got.size()] && out.ends_with('\n') == shown.ends_with('\n');
+}
+
 TEST(TarvelUnits, TheDocumentedExamplesGiveWhatTheyShow) {
     const std::string manual = ReadFile(TARVEL_SOURCE_DIR "/packaging/tarvel-units.1");
     const std::string readme = ReadFile(TARVEL_SOURCE_DIR "/README.md");
@@ -636,9 +663,11 @@ TEST(TarvelUnits, TheDocumentedExamplesGiveWhatTheyShow) {
         EXPECT_GE(examples.size(), 8U) << d.name;
         for (const auto& [command, shown] : examples) {
             SCOPED_TRACE(std::string(d.name) + ": " + command);
+            // The families of --families as a minimal desktop has them.
             const Result r =
-                Shell("ln -s \"$UNITS\" tarvel-units && PATH=\"$PWD:$PATH\" && {\n" + command + "\n} 2>&1");
-            EXPECT_EQ(r.out, shown);
+                Shell("ln -s \"$UNITS\" tarvel-units && PATH=\"$PWD:$PATH\" && export FONTCONFIG_FILE=" +
+                      std::string(TARVEL_SOURCE_DIR "/bench/minimal_fonts.conf") + " && {\n" + command + "\n} 2>&1");
+            EXPECT_TRUE(ShownAs(r.out, shown)) << "printed:\n" << r.out << "shown:\n" << shown;
         }
     }
 }

@@ -2,18 +2,24 @@
 // sequence shows as the one colour glyph that the colour family alone draws
 // for it, whatever the chosen family; a text-style heart shows no colour;
 // stacked accents and an emoji beside a taller family's letter are seen
-// whole.
+// whole. The families window draws each family alone: the flag in colour
+// only in the colour family's row.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QFontDatabase>
 #include <QLineEdit>
+#include <QListView>
+#include <QMenu>
 #include <QPainter>
 #include <QScreen>
 #include <QTest>
 #include <optional>
 
+#include "FamiliesWindow.h"
 #include "FontFamilies.h"
 #include "TarvelUnit.h"
 #include "UiTestSupport.h"
@@ -161,6 +167,55 @@ TEST(EmojiPixels, AccentsAndEmojiBesideATallerFamilyAreSeenWhole) {
 }
 
 }  // namespace
+TEST(EmojiPixels, TheFamiliesWindowDrawsEachFamilyAloneWithNoColourFallback) {
+    const FontconfigFamilySource fonts(u"en"_s);
+    TForm1 form(fonts);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.Edit1->setText(List(u"\U0001F1EF\U0001F1F5"_s));
+    form.Button1Click();
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5), form.Edit2->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(form.Edit2, &event);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    auto* entry = menu->findChild<QAction*>(u"ShowInEveryFamily"_s);
+    ASSERT_NE(entry, nullptr);
+    menu->close();
+    entry->trigger();
+    auto* window = form.findChild<FamiliesWindow*>();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([window] { return window->IsComplete(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    auto* list = window->findChild<QListView*>(u"FamiliesList"_s);
+    ASSERT_NE(list, nullptr);
+    list->setCurrentIndex({});  // no selection colour in the picture
+    list->viewport()->repaint();
+    QTest::qWait(50);
+    const QImage shown = list->viewport()->grab().toImage();
+    const Ink reference = Reference(u"\U0001F1EF\U0001F1F5"_s);
+    const FamilyRows& rows = window->rows();
+    int checked = 0;
+    for (int row = 0; row < rows.rowCount(); ++row) {
+        const QRect area = list->visualRect(rows.index(row, 0)) & list->viewport()->rect();
+        if (area.height() < list->visualRect(rows.index(row, 0)).height()) {
+            continue;  // only rows wholly in view
+        }
+        const QString family = rows.index(row, 0).data().toString();
+        SCOPED_TRACE(family.toStdString());
+        // The sample, under the line of the name and the verdicts (which
+        // show the characters themselves, in the window's font).
+        const Ink ink = InkOf(shown.copy(area.adjusted(0, list->fontMetrics().height() + 4, 0, 0)));
+        if (family == kColour) {
+            EXPECT_NEAR(ink.coloured, reference.coloured, reference.coloured / 4.0);
+        } else {
+            EXPECT_EQ(ink.coloured, 0) << "a colour glyph from another family";
+        }
+        ++checked;
+    }
+    EXPECT_GE(checked, 3);
+    window->close();
+}
+
 }  // namespace tarvel::ui
 
 int main(int argc, char** argv) {

@@ -160,3 +160,21 @@ tarvel_require_tools() {
         command -v "$tool" >/dev/null || { echo "$tool is missing" >&2; return 1; }
     done
 }
+
+# A headless Weston on the socket wayland-tarvel of XDG_RUNTIME_DIR and the
+# AT-SPI bus on the session bus, to drive a program on Qt's wayland platform
+# (WAYLAND_DISPLAY=wayland-tarvel) as a screen reader would; their logs go
+# to OUT_DIR. After tarvel_begin; unsets DISPLAY.
+tarvel_start_wayland() {
+    local out=$1 socket=$XDG_RUNTIME_DIR/wayland-tarvel _
+    tarvel_require_tools weston /usr/libexec/at-spi-bus-launcher || return 1
+    /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || { echo "python3-pyatspi is missing" >&2; return 1; }
+    unset DISPLAY
+    weston --backend=headless-backend.so --use-pixman --width=1024 --height=768 --socket=wayland-tarvel \
+        --idle-time=0 >"$out/weston.log" 2>&1 &
+    tarvel_pids+=("$!")
+    for _ in $(seq 100); do [ -S "$socket" ] && break; sleep 0.1; done
+    [ -S "$socket" ] || { echo "weston did not start: $(tail -5 "$out/weston.log")" >&2; return 1; }
+    /usr/libexec/at-spi-bus-launcher --launch-immediately >"$out/atspi.log" 2>&1 &
+    tarvel_pids+=("$!")
+}

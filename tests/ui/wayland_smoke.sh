@@ -12,20 +12,9 @@ mkdir -p "$out"
 
 # shellcheck source=tests/ui/processes.sh
 . "$here/processes.sh"
-tarvel_require_tools weston /usr/libexec/at-spi-bus-launcher || fail "a tool is missing"
-/usr/bin/python3 -c 'import pyatspi' 2>/dev/null || fail "python3-pyatspi is missing"
 # The session bus of its own carries AT-SPI.
 tarvel_begin wayland_smoke || fail "cannot set up"
-runtime=$XDG_RUNTIME_DIR
-unset DISPLAY
-weston --backend=headless-backend.so --use-pixman --width=1024 --height=768 --socket=wayland-tarvel \
-    --idle-time=0 >"$out/weston.log" 2>&1 &
-tarvel_pids+=("$!")
-for _ in $(seq 100); do [ -S "$runtime/wayland-tarvel" ] && break; sleep 0.1; done
-[ -S "$runtime/wayland-tarvel" ] || fail "weston did not start: $(tail -5 "$out/weston.log")"
-
-/usr/libexec/at-spi-bus-launcher --launch-immediately >"$out/atspi.log" 2>&1 &
-tarvel_pids+=("$!")
+tarvel_start_wayland "$out" || fail "no Wayland compositor"
 
 WAYLAND_DISPLAY=wayland-tarvel QT_QPA_PLATFORM=wayland QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 \
     "$tarvel" >"$out/tarvel.log" 2>&1 &
