@@ -59,7 +59,7 @@ void ToolTip64(benchmark::State& state, bool distinct) {
     const QString text = distinct ? DistinctSequences() : Sequences(64);
     QString tip;
     for (auto _ : state) {
-        tip = tarvel::ui::GlyphSourceToolTipMarkup(text, chosen.form.Edit2->font(), chosen.fonts, true, "en");
+        tip = tarvel::ui::GlyphSourceToolTip(text, chosen.form.Edit2->font(), chosen.fonts, true, "en");
         benchmark::DoNotOptimize(tip.data());
     }
     if (!tip.contains(QStringLiteral("technologist"))) {

@@ -15,10 +15,6 @@
         <translation>… ほか %1 個</translation>
     </message>
     <message>
-        <source>(no glyph)</source>
-        <translation>（グリフなし）</translation>
-    </message>
-    <message>
         <source>* drawn in place of the chosen family &quot;%1&quot;</source>
         <translation>* 選択したファミリー「%1」の代わりに描画</translation>
     </message>
@@ -33,6 +29,22 @@
     <message>
         <source>! an emoji that came out in more than one glyph</source>
         <translation>! 複数のグリフに分かれて描かれた絵文字</translation>
+    </message>
+    <message>
+        <source>no installed family draws it</source>
+        <translation>インストール済みのどのファミリーにも描けません</translation>
+    </message>
+    <message>
+        <source>no installed family draws %1 of its glyphs</source>
+        <translation>うち %1 個のグリフはインストール済みのどのファミリーにも描けません</translation>
+    </message>
+    <message>
+        <source>characters no installed family draws: %1</source>
+        <translation>インストール済みのどのファミリーにも描けない文字: %1</translation>
+    </message>
+    <message>
+        <source>… %1 before</source>
+        <translation>… 前に %1 個</translation>
     </message>
 </context>
 <context>

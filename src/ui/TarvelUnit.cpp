@@ -6,7 +6,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QToolTip>
 #include <algorithm>
 #include <limits>
 
@@ -14,6 +13,7 @@
 #include "EmojiDrawing.h"
 #include "ErrorPresentation.h"
 #include "FontFamilies.h"
+#include "GlyphSourceTip.h"
 #include "GlyphSources.h"
 #include "Placement.h"
 #include "tarvel/Characters.h"
@@ -143,7 +143,7 @@ void TForm1::DescribeControls() {
 
 void TForm1::DescribeEdit2() {
     // A screen reader can't describe an emoji image; name the characters.
-    const QString names = SpokenCharacters(Edit2->text(), UserLanguage());
+    const QString names = SpokenCharacters(Edit2->text(), Edit2->font(), fonts_, UserLanguage());
     const QString what = tr("The characters of the list, drawn large in the chosen font");
     Edit2->setAccessibleDescription(names.isEmpty() ? what : what + QStringLiteral(": ") + names);
 }
@@ -159,17 +159,15 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     if (watched == Edit2 && event->type() == QEvent::ToolTip) {
-        // Worked out only now, when the pointer rests on the field.
-        QString tip;
-        RunHandler(this, [this, &tip] {
-            tip = GlyphSourceToolTipMarkup(Edit2->text(), Edit2->font(), fonts_, ComboBox1->currentIndex() >= 0,
-                                           UserLanguage());
+        // Worked out only now, when the pointer rests on the field; the tip
+        // is made at the first rest.
+        const QPoint pos = static_cast<QHelpEvent*>(event)->pos();
+        RunHandler(this, [this, pos] {
+            if (tip_ == nullptr) {
+                tip_ = new GlyphSourceTip(Edit2, fonts_, this);
+            }
+            tip_->ShowAt(pos, ComboBox1->currentIndex() >= 0, UserLanguage());
         });
-        if (tip.isEmpty()) {
-            QToolTip::hideText();
-        } else {
-            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), tip, Edit2);
-        }
         return true;
     }
     return QWidget::eventFilter(watched, event);
@@ -179,6 +177,8 @@ void TForm1::SetFaceName(const QString& faceName) {
     if (!faceName.isEmpty()) {  // an empty face name changes nothing
         Edit2->setFont(fonts_.FieldFont(faceName, Edit2->font()));
         drawing_->Refresh();
+        // What the family draws, and what nothing does, changes with it.
+        DescribeEdit2();
     }
 }
 
