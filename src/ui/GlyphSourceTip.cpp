@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -49,6 +50,16 @@ void LayOutLine(QTextLayout& layout) {
         line.setNumColumns(static_cast<int>(layout.text().size()));
     }
     layout.endLayout();
+}
+
+// The whole pixels that `text` takes, so that it is never cut short in them.
+int Advance(const QFontMetricsF& metrics, const QString& text) {
+    return static_cast<int>(std::ceil(metrics.horizontalAdvance(text))) + 1;
+}
+
+// The lines of `tip` besides its rows.
+int OtherLines(const ToolTip& tip) {
+    return (tip.before.isEmpty() ? 0 : 1) + (tip.more.isEmpty() ? 0 : 1) + 1 + static_cast<int>(tip.legend.size());
 }
 
 QString Marks(const ToolTipRow& row) {
@@ -179,10 +190,21 @@ void GlyphSourceTip::ShowAt(QPoint pos, bool familyChosen, std::string_view lang
     // As many rows as fit on the larger side of the pointer.
     const int space =
         std::max(available.bottom() + 1 - (pointer.y() + kBelowPointer), pointer.y() - kAbovePointer - available.top());
-    const int rows = std::clamp((space - 2 * kMargin - kOtherLines * c.line) / c.row, 1, kDescribedCharacters);
-
-    ToolTip tip = GlyphSourceToolTipRows(text, field_->font(), fonts_, familyChosen, language,
-                                         {CharacterAt(*field_, fonts_, pos), rows});
+    const auto rowsBeside = [&](int lines) {
+        return std::clamp((space - 2 * kMargin - lines * c.line) / c.row, 1, kDescribedCharacters);
+    };
+    const auto rowsOf = [&](qsizetype pointed, int rows) {
+        return GlyphSourceToolTipRows(text, field_->font(), fonts_, familyChosen, language, {pointed, rows});
+    };
+    const qsizetype pointed = CharacterAt(*field_, fonts_, pos);
+    ToolTip tip = rowsOf(pointed, rowsBeside(kOtherLines));
+    // Fewer lines than were kept free leave room for more rows.
+    if (const int rows = rowsBeside(OtherLines(tip)); rows > tip.rows.size()) {
+        ToolTip longer = rowsOf(pointed, rows);
+        if (rowsBeside(OtherLines(longer)) >= longer.rows.size()) {
+            tip = std::move(longer);
+        }
+    }
     const QString shownFor = QStringLiteral("%1|%2|%3|%4|%5|%6|%7|")
                                  .arg(field_->font().key(), screen->name())
                                  .arg(tip.first)
@@ -214,27 +236,23 @@ void GlyphSourceTip::ShowAt(QPoint pos, bool familyChosen, std::string_view lang
 
 void GlyphSourceTip::LayOut(const QRect& available, QPoint pointer) {
     Columns& c = *columns_;
-    const QFontMetrics metrics(c.font);
+    const QFontMetricsF metrics(c.font);
     c.icon = c.iconPixels;
     c.name = c.codePoints = c.drawnBy = c.marks = 0;
     for (std::size_t i = 0; i < icons_.size(); ++i) {
         const ToolTipRow& row = tip_.rows[static_cast<qsizetype>(i)];
         c.icon = std::max(c.icon, static_cast<int>(std::ceil(icons_[i]->lineAt(0).naturalTextWidth())));
-        c.name = std::max(c.name, metrics.horizontalAdvance(row.name));
-        c.codePoints = std::max(c.codePoints, metrics.horizontalAdvance(row.codePoints));
-        c.drawnBy = std::max(c.drawnBy, metrics.horizontalAdvance(row.drawnBy));
-        c.marks = std::max(c.marks, metrics.horizontalAdvance(Marks(row)));
+        c.name = std::max(c.name, Advance(metrics, row.name));
+        c.codePoints = std::max(c.codePoints, Advance(metrics, row.codePoints));
+        c.drawnBy = std::max(c.drawnBy, Advance(metrics, row.drawnBy));
+        c.marks = std::max(c.marks, Advance(metrics, Marks(row)));
     }
     c.icon = std::min(c.icon, 4 * c.iconPixels);
     QStringList lines = tip_.legend;
     lines << tip_.before << tip_.more << tip_.totals;
     int linesWidth = 0;
-    int lineCount = 0;
     for (const QString& line : lines) {
-        if (!line.isEmpty()) {
-            linesWidth = std::max(linesWidth, metrics.horizontalAdvance(line));
-            ++lineCount;
-        }
+        linesWidth = std::max(linesWidth, Advance(metrics, line));
     }
     // Too wide for the screen: the names give way first, then the code
     // points, then the families; they are drawn cut short with "…".
@@ -246,7 +264,7 @@ void GlyphSourceTip::LayOut(const QRect& available, QPoint pointer) {
         }
     }
     const QSize size(std::min(std::max(c.Width(), linesWidth), widest) + 2 * kMargin,
-                     2 * kMargin + static_cast<int>(tip_.rows.size()) * c.row + lineCount * c.line);
+                     2 * kMargin + static_cast<int>(tip_.rows.size()) * c.row + OtherLines(tip_) * c.line);
     resize(size);
     // Off the pointer: below it where the tip fits there, else above it,
     // else on the side with more room; never past the screen's edges.
@@ -269,7 +287,7 @@ void GlyphSourceTip::paintEvent(QPaintEvent*) {
     frame.initFrom(this);
     painter.drawPrimitive(QStyle::PE_PanelTipLabel, frame);
     painter.setFont(c.font);
-    const QFontMetrics metrics(c.font);
+    const QFontMetricsF metrics(c.font);
     const int inner = width() - 2 * kMargin;
     int y = kMargin;
     const auto drawLine = [&](const QString& line) {
