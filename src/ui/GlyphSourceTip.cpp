@@ -33,9 +33,9 @@ constexpr int kMargin = 4;
 constexpr int kGap = 12;
 constexpr int kBelowPointer = 20;
 constexpr int kAbovePointer = 4;
-// The lines besides the rows, at most: the count before, the count after,
-// the totals and two legend lines.
-constexpr int kOtherLines = 5;
+// The lines besides the rows that a long text's tip has as a rule: the
+// count before, the count after, the totals and one legend line.
+constexpr int kOtherLines = 4;
 // A column shrunk to fit the screen keeps at least this many pixels.
 constexpr int kNarrowestColumn = 48;
 
@@ -198,11 +198,13 @@ void GlyphSourceTip::ShowAt(QPoint pos, bool familyChosen, std::string_view lang
     };
     const qsizetype pointed = CharacterAt(*field_, fonts_, pos);
     ToolTip tip = rowsOf(pointed, rowsBeside(kOtherLines));
-    // Fewer lines than were kept free leave room for more rows.
-    if (const int rows = rowsBeside(OtherLines(tip)); rows > tip.rows.size()) {
-        ToolTip longer = rowsOf(pointed, rows);
-        if (rowsBeside(OtherLines(longer)) >= longer.rows.size()) {
-            tip = std::move(longer);
+    // Other lines than were kept free: as many rows as they leave room for.
+    // Each try walks the whole text, so only when some row is left out.
+    const bool leftOut = !tip.before.isEmpty() || !tip.more.isEmpty();
+    if (const int rows = rowsBeside(OtherLines(tip)); leftOut && rows != tip.rows.size()) {
+        ToolTip other = rowsOf(pointed, rows);
+        if (rows < tip.rows.size() || rowsBeside(OtherLines(other)) >= other.rows.size()) {
+            tip = std::move(other);
         }
     }
     const QString shownFor = QStringLiteral("%1|%2|%3|%4|%5|%6|%7|")

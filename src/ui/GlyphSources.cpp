@@ -6,6 +6,7 @@
 #include <QRawFont>
 #include <QTextLayout>
 #include <algorithm>
+#include <deque>
 
 #include <unicode/utf16.h>
 
@@ -32,34 +33,41 @@ std::u16string_view Units(QStringView text) {
     return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
 }
 
-// `limit` characters of `text` from its character number `first` on; the
-// walk stops there.
-QList<DrawnCharacter> CharactersIn(const QString& text, qsizetype first, int limit) {
+// `rows` characters of `text` in one walk that stops after them: the first
+// ones, or, when `pointed` (a unit's offset) is not -1, those around the
+// character that holds that unit, it a third of the way down as far as the
+// text allows. `first` receives the number of the first of them, and
+// `pointedNumber` the number of the pointed one (-1 for none).
+QList<DrawnCharacter> CharactersAround(const QString& text, qsizetype pointed, int rows, qsizetype* first,
+                                       qsizetype* pointedNumber) {
     QList<DrawnCharacter> characters;
-    if (limit <= 0) {
+    *first = 0;
+    *pointedNumber = -1;
+    if (rows <= 0) {
         return characters;
     }
+    // The last `rows` characters walked, by offset alone: a walk over a
+    // long text makes no texts of the characters it passes.
+    std::deque<Character> kept;
     qsizetype number = 0;
-    ForEachCharacter(Units(text), [&](std::u16string_view units, const Character& c) {
-        if (number++ >= first) {
-            characters.append({QString::fromUtf16(units.data(), static_cast<qsizetype>(units.size())), c, {}, 0, 0});
-        }
-        return characters.size() < limit;
-    });
-    return characters;
-}
-
-// The number of the character of `text` that holds the unit at `offset`.
-qsizetype CharacterNumberAt(const QString& text, qsizetype offset) {
-    qsizetype number = 0;
+    qsizetype stop = rows;
     ForEachCharacter(Units(text), [&](std::u16string_view, const Character& c) {
-        if (static_cast<qsizetype>(c.offset + c.units) > offset) {
-            return false;
+        if (pointed >= 0 && *pointedNumber < 0 && static_cast<qsizetype>(c.offset + c.units) > pointed) {
+            *pointedNumber = number;
+            stop = std::max<qsizetype>(number + rows - rows / 3, rows);
+        }
+        kept.push_back(c);
+        if (kept.size() > static_cast<std::size_t>(rows)) {
+            kept.pop_front();
         }
         ++number;
-        return true;
+        return number < stop || (pointed >= 0 && *pointedNumber < 0);
     });
-    return number;
+    *first = number - static_cast<qsizetype>(kept.size());
+    for (const Character& c : kept) {
+        characters.append({text.mid(static_cast<qsizetype>(c.offset), static_cast<qsizetype>(c.units)), c, {}, 0, 0});
+    }
+    return characters;
 }
 
 // Whether no font is behind a glyph run: Qt's stand-in where no installed
@@ -123,17 +131,8 @@ QString NameColumn(const DrawnCharacter& d, std::string_view language) {
                                                                              : unicode + QStringLiteral(" · ") + cldr;
 }
 
-}  // namespace
-
-QList<DrawnCharacter> DrawnCharacters(const QString& text, const QFont& font, const FontFamilySource& fonts,
-                                      qsizetype first, int limit, qsizetype* remaining) {
-    QList<DrawnCharacter> drawn = CharactersIn(text, first, limit);
-    if (remaining != nullptr) {
-        *remaining = Remaining(CountText(Units(text)), first, drawn);
-    }
-    if (drawn.isEmpty()) {
-        return drawn;
-    }
+// Fills in how the field of font `font` draws each of `drawn`.
+void Shape(QList<DrawnCharacter>& drawn, const QFont& font, const FontFamilySource& fonts) {
     // Each distinct character is shaped once, apart from the others, and
     // remembered for the next tooltip: Qt 6.4 keeps no metrics of a colour
     // glyph drawn by a font that merges no other (as the field's sequences
@@ -200,6 +199,19 @@ QList<DrawnCharacter> DrawnCharacters(const QString& text, const QFont& font, co
         d.glyphs = result.glyphs;
         d.missing = result.missing;
     }
+}
+
+}  // namespace
+
+QList<DrawnCharacter> DrawnCharacters(const QString& text, const QFont& font, const FontFamilySource& fonts, int limit,
+                                      qsizetype* remaining) {
+    qsizetype first = 0;
+    qsizetype pointed = -1;
+    QList<DrawnCharacter> drawn = CharactersAround(text, -1, limit, &first, &pointed);
+    if (remaining != nullptr) {
+        *remaining = Remaining(CountText(Units(text)), first, drawn);
+    }
+    Shape(drawn, font, fonts);
     return drawn;
 }
 
@@ -230,8 +242,11 @@ QString SpokenCharacters(const QString& text, const QFont& font, const FontFamil
         return {};
     }
     const TextTotals totals = CountText(Units(text));
-    qsizetype remaining = 0;
-    const QList<DrawnCharacter> described = DrawnCharacters(text, font, fonts, 0, limit, &remaining);
+    qsizetype first = 0;
+    qsizetype pointed = -1;
+    QList<DrawnCharacter> described = CharactersAround(text, -1, limit, &first, &pointed);
+    Shape(described, font, fonts);
+    const qsizetype remaining = Remaining(totals, first, described);
     QStringList names;
     qsizetype missing = 0;
     for (const DrawnCharacter& d : described) {
@@ -260,20 +275,15 @@ ToolTip GlyphSourceToolTipRows(const QString& text, const QFont& font, const Fon
         return tip;
     }
     const TextTotals totals = CountText(Units(text));
-    const int rows = std::max(range.rows, 1);
-    const qsizetype characters = static_cast<qsizetype>(totals.characters);
-    const qsizetype pointed =
-        range.pointed >= 0 && range.pointed < text.size() ? CharacterNumberAt(text, range.pointed) : -1;
-    if (pointed >= 0 && characters > rows) {
-        // The pointed character a third of the way down: what follows it is
-        // what the eye goes on to.
-        tip.first = std::clamp<qsizetype>(pointed - rows / 3, 0, characters - rows);
-    }
-    qsizetype remaining = 0;
-    const QList<DrawnCharacter> drawn = DrawnCharacters(text, font, fonts, tip.first, rows, &remaining);
+    qsizetype pointed = -1;
+    QList<DrawnCharacter> drawn =
+        CharactersAround(text, range.pointed >= 0 && range.pointed < text.size() ? range.pointed : -1,
+                         std::max(range.rows, 1), &tip.first, &pointed);
     if (drawn.isEmpty()) {
         return tip;
     }
+    Shape(drawn, font, fonts);
+    const qsizetype remaining = Remaining(totals, tip.first, drawn);
     if (pointed >= tip.first && pointed < tip.first + drawn.size()) {
         tip.marked = static_cast<int>(pointed - tip.first);
     }

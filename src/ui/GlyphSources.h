@@ -33,14 +33,13 @@ struct DrawnCharacter {
     bool Missing() const { return missing > 0 || glyphs == 0; }
 };
 
-/// `limit` characters of `text` from its character number `first` on, as
-/// a field of font `font` draws them with the fonts of `fonts`, each shaped
-/// once with the field's own per-character formats (CharacterFormats).
-/// `remaining` (when not null) receives the number of characters after
-/// them. Walks the text up to them, lays out only them, and of a character
-/// longer than 256 units only its first 256.
-QList<DrawnCharacter> DrawnCharacters(const QString& text, const QFont& font, const FontFamilySource& fonts,
-                                      qsizetype first, int limit, qsizetype* remaining);
+/// The first `limit` characters of `text` as a field of font `font` draws
+/// them with the fonts of `fonts`, each shaped once with the field's own
+/// per-character formats (CharacterFormats). `remaining` (when not null)
+/// receives the number of characters left out. Lays out only that prefix,
+/// and of a character longer than 256 units only its first 256.
+QList<DrawnCharacter> DrawnCharacters(const QString& text, const QFont& font, const FontFamilySource& fonts, int limit,
+                                      qsizetype* remaining);
 
 /// The name a screen reader says for one character, in `language`:
 /// CharacterName's, and of a character of more than 16 code points (a long

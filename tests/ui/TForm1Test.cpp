@@ -357,13 +357,12 @@ TEST(TForm1, CharactersTheChosenFamilyLacksComeInColour) {
         Choose(form, family);
         form.Edit2->setText(grinning);
         // DejaVu Sans has a black-and-white U+1F600 that fontconfig would pick.
-        const QList<DrawnCharacter> drawn = DrawnCharacters(grinning, form.Edit2->font(), fonts, 0, 1, nullptr);
+        const QList<DrawnCharacter> drawn = DrawnCharacters(grinning, form.Edit2->font(), fonts, 1, nullptr);
         ASSERT_EQ(drawn.size(), 1);
         EXPECT_EQ(drawn[0].families, QStringList{u"Noto Color Emoji"_s});
         EXPECT_GT(ColouredPixels(form.Edit2->grab().toImage()), 200);
         // The family's own glyphs still win.
-        EXPECT_EQ(DrawnCharacters(u"A"_s, form.Edit2->font(), fonts, 0, 1, nullptr).front().families,
-                  QStringList{family});
+        EXPECT_EQ(DrawnCharacters(u"A"_s, form.Edit2->font(), fonts, 1, nullptr).front().families, QStringList{family});
     }
 }
 
