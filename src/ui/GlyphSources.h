@@ -97,13 +97,12 @@ struct ToolTip {
 ToolTip GlyphSourceToolTipRows(const QString& text, const QFont& font, const FontFamilySource& fonts, bool familyChosen,
                                std::string_view language = {}, const ToolTipRange& range = {});
 
-/// The tooltip of its first characters as plain text: one line per row,
+/// The tooltip of the first characters as plain text: one line per row,
 /// its columns padded, marked "*" where the family that drew it is not the
 /// one `font` asks for and "!" for an emoji in more than one glyph; then
-/// "… and N more", the totals and,
-/// for the marks used, a legend: the family the user chose
-/// (`familyChosen`), or that none is chosen and which family the field asks
-/// for. Empty for an empty text.
+/// "… and N more", the totals and, for the marks used, a legend: the family
+/// the user chose (`familyChosen`), or that none is chosen and which family
+/// the field asks for. Empty for an empty text.
 QString GlyphSourceToolTip(const QString& text, const QFont& font, const FontFamilySource& fonts, bool familyChosen,
                            std::string_view language = {});
 

@@ -152,6 +152,13 @@ TEST(GlyphSources, WhatNoInstalledFamilyDrawsIsMissingNotDrawn) {
         EXPECT_FALSE(spoken.contains(u"LATIN CAPITAL LETTER A, U+0041, no installed"_s)) << spoken.toStdString();
         EXPECT_TRUE(spoken.contains(u". characters no installed family draws: "_s)) << spoken.toStdString();
     }
+    // A letter the family has, with a mark that no font has: partly missing.
+    const ToolTip partly = GlyphSourceToolTipRows(u"A\u0951"_s, field.font, field.fonts, true);
+    ASSERT_EQ(partly.rows.size(), 1);
+    EXPECT_TRUE(partly.rows[0].missing);
+    EXPECT_EQ(partly.rows[0].drawnBy, u"DejaVu Sans ×1 + no installed family draws 1 of its glyphs"_s)
+        << partly.rows[0].drawnBy.toStdString();
+
     const QString jamo = SpokenCharacters(u"A\u1100\u1161\u11A8\uE000"_s, field.font, field.fonts, "en");
     EXPECT_EQ(jamo,
               u"LATIN CAPITAL LETTER A, U+0041, "
