@@ -52,7 +52,8 @@ QList<DrawnCharacter> CharactersAround(const QString& text, qsizetype pointed, i
     qsizetype number = 0;
     qsizetype stop = rows;
     ForEachCharacter(Units(text), [&](std::u16string_view, const Character& c) {
-        if (pointed >= 0 && *pointedNumber < 0 && static_cast<qsizetype>(c.offset + c.units) > pointed) {
+        if (pointed >= 0 && *pointedNumber < 0 &&
+            static_cast<qsizetype>(c.offset) + static_cast<qsizetype>(c.units) > pointed) {
             *pointedNumber = number;
             stop = std::max<qsizetype>(number + rows - rows / 3, rows);
         }

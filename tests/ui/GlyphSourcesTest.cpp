@@ -182,9 +182,9 @@ TEST(GlyphSources, ListsTheRowsAroundThePointedCharacter) {
     const struct {
         const char* what;
         qsizetype pointed;
-        int rows;
+        qsizetype rows;
         qsizetype first;
-        int marked;
+        qsizetype marked;
         QString before;
         QString more;
     } cases[] = {
@@ -201,8 +201,9 @@ TEST(GlyphSources, ListsTheRowsAroundThePointedCharacter) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const ToolTip tip = GlyphSourceToolTipRows(text, field.font, field.fonts, true, "en", {c.pointed, c.rows});
-        EXPECT_EQ(tip.rows.size(), std::max(c.rows, 1));
+        const ToolTip tip =
+            GlyphSourceToolTipRows(text, field.font, field.fonts, true, "en", {c.pointed, static_cast<int>(c.rows)});
+        EXPECT_EQ(tip.rows.size(), std::max<qsizetype>(c.rows, 1));
         EXPECT_EQ(tip.first, c.first);
         EXPECT_EQ(tip.marked, c.marked);
         EXPECT_EQ(tip.before, c.before);
