@@ -1,7 +1,10 @@
 // Drawing emoji sequences whole, offscreen: Button1 with ZWJ sequences
 // against a bare QLineEdit given the same text and families, and the Edit2
-// tooltip for 64 characters.
+// tooltip for 64 characters and its window.
+#include <QWindow>
+
 #include "FieldBench.h"
+#include "GlyphSourceTip.h"
 #include "GlyphSources.h"
 
 namespace {
@@ -59,7 +62,7 @@ void ToolTip64(benchmark::State& state, bool distinct) {
     const QString text = distinct ? DistinctSequences() : Sequences(64);
     QString tip;
     for (auto _ : state) {
-        tip = tarvel::ui::GlyphSourceToolTipMarkup(text, chosen.form.Edit2->font(), chosen.fonts, true, "en");
+        tip = tarvel::ui::GlyphSourceToolTip(text, chosen.form.Edit2->font(), chosen.fonts, true, "en");
         benchmark::DoNotOptimize(tip.data());
     }
     if (!tip.contains(QStringLiteral("technologist"))) {
@@ -70,11 +73,38 @@ void ToolTip64(benchmark::State& state, bool distinct) {
 void BM_ToolTip64(benchmark::State& state) { ToolTip64(state, state.range(0) != 0); }
 void BM_FirstToolTip64(benchmark::State& state) { ToolTip64(state, true); }
 
+// The tooltip window as the pointer comes to rest on Edit2, shown and
+// painted: over 64 ZWJ sequences at the field's start, and over 10^5 with
+// the field scrolled to its end, the pointer in its middle.
+void BM_ToolTipWindow(benchmark::State& state) {
+    tarvel::bench::ChosenForm chosen;
+    tarvel::ui::TForm1& form = chosen.form;
+    form.show();
+    form.Edit1->setText(tarvel::bench::CodePointList(Sequences(state.range(0))));
+    form.Button1Click();
+    // The field scrolls to its cursor, at its end, when it is painted.
+    while (form.windowHandle() == nullptr || !form.windowHandle()->isExposed()) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    }
+    form.Edit2->repaint();
+    tarvel::ui::GlyphSourceTip tip(form.Edit2, chosen.fonts, &form);
+    const QPoint at = state.range(0) > 64 ? form.Edit2->rect().center() : QPoint(5, 5);
+    for (auto _ : state) {
+        tip.ShowAt(at, true, "en");
+        tip.repaint();
+        tip.hide();
+    }
+    if (tip.Shown().marked < 0 || !tip.Shown().rows[tip.Shown().marked].name.contains(QStringLiteral(" "))) {
+        state.SkipWithError("the tooltip marks no character");
+    }
+}
+
 }  // namespace
 
 BENCHMARK(BM_Button1ZwjSequences)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareLineEditZwjSequences)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ToolTip64)->ArgName("distinct")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstToolTip64)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ToolTipWindow)->Arg(64)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) { return tarvel::bench::RunBenchmarks(argc, argv); }

@@ -30,10 +30,6 @@
         <translation>… ほか %1 個</translation>
     </message>
     <message>
-        <source>(no glyph)</source>
-        <translation>（グリフなし）</translation>
-    </message>
-    <message>
         <source>* drawn in place of the chosen family &quot;%1&quot;</source>
         <translation>* 選択したファミリー「%1」の代わりに描画</translation>
     </message>
@@ -52,6 +48,22 @@
     <message>
         <source>cut off at the field&apos;s top or bottom: %1</source>
         <translation>欄の上端か下端で切れている文字: %1</translation>
+    </message>
+    <message>
+        <source>no installed family draws it</source>
+        <translation>インストール済みのどのファミリーにも描けません</translation>
+    </message>
+    <message>
+        <source>no installed family draws %1 of its glyphs</source>
+        <translation>うち %1 個のグリフはインストール済みのどのファミリーにも描けません</translation>
+    </message>
+    <message>
+        <source>characters no installed family draws: %1</source>
+        <translation>インストール済みのどのファミリーにも描けない文字: %1</translation>
+    </message>
+    <message>
+        <source>… %1 before</source>
+        <translation>… 前に %1 個</translation>
     </message>
 </context>
 <context>

@@ -6,6 +6,7 @@
 #include <QRawFont>
 #include <QTextLayout>
 #include <algorithm>
+#include <deque>
 
 #include <unicode/utf16.h>
 
@@ -35,22 +36,69 @@ std::u16string_view Units(QStringView text) {
     return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
 }
 
-// The first `limit` characters of `text`; the walk stops there.
-QList<DrawnCharacter> CharactersUpTo(const QString& text, int limit) {
+// `rows` characters of `text` in one walk that stops after them: the first
+// ones, or, when `pointed` (a unit's offset) is not -1, those around the
+// character that holds that unit, it a third of the way down as far as the
+// text allows. `first` receives the number of the first of them, and
+// `pointedNumber` the number of the pointed one (-1 for none).
+QList<DrawnCharacter> CharactersAround(const QString& text, qsizetype pointed, int rows, qsizetype* first,
+                                       qsizetype* pointedNumber) {
     QList<DrawnCharacter> characters;
-    if (limit <= 0) {
+    *first = 0;
+    *pointedNumber = -1;
+    if (rows <= 0) {
         return characters;
     }
-    ForEachCharacter(Units(text), [&](std::u16string_view units, const Character& c) {
-        characters.append({QString::fromUtf16(units.data(), static_cast<qsizetype>(units.size())), c, {}, 0});
-        return characters.size() < limit;
+    // The last `rows` characters walked, by offset alone: a walk over a
+    // long text makes no texts of the characters it passes.
+    std::deque<Character> kept;
+    qsizetype number = 0;
+    qsizetype stop = rows;
+    ForEachCharacter(Units(text), [&](std::u16string_view, const Character& c) {
+        if (pointed >= 0 && *pointedNumber < 0 &&
+            static_cast<qsizetype>(c.offset) + static_cast<qsizetype>(c.units) > pointed) {
+            *pointedNumber = number;
+            stop = std::max<qsizetype>(number + rows - rows / 3, rows);
+        }
+        kept.push_back(c);
+        if (kept.size() > static_cast<std::size_t>(rows)) {
+            kept.pop_front();
+        }
+        ++number;
+        return number < stop || (pointed >= 0 && *pointedNumber < 0);
     });
+    *first = number - static_cast<qsizetype>(kept.size());
+    for (const Character& c : kept) {
+        characters.append({text.mid(static_cast<qsizetype>(c.offset), static_cast<qsizetype>(c.units)), c, {}, 0, 0});
+    }
     return characters;
 }
 
+// Whether no font is behind a glyph run: Qt's stand-in where no installed
+// font has the script, which draws boxes, "has" every character (even the
+// noncharacter U+FFFF), reads as no font file, and whose family Qt 6.4
+// can't name (QRawFont::familyName crashes on it).
+bool NoFontBehind(const QRawFont& font) {
+    return !font.isValid() || (font.fontTable("head").isEmpty() && font.supportsCharacter(0xFFFFU));
+}
+
+// How many glyphs of `d`, "no installed family draws it" when that is all.
+QString DrawnByColumn(const DrawnCharacter& d) {
+    if (d.glyphs == 0) {
+        return QCoreApplication::translate("GlyphSources", "no installed family draws it");
+    }
+    QString column = d.families.join(QStringLiteral(" + ")) + QStringLiteral(" ×%1").arg(d.glyphs);
+    if (d.missing > 0) {
+        column +=
+            QStringLiteral(" + ") +
+            QCoreApplication::translate("GlyphSources", "no installed family draws %1 of its glyphs").arg(d.missing);
+    }
+    return column;
+}
+
 // How many of the text's `totals` characters `described` leaves out.
-qsizetype Remaining(const TextTotals& totals, const QList<DrawnCharacter>& described) {
-    return std::max<qsizetype>(0, static_cast<qsizetype>(totals.characters) - described.size());
+qsizetype Remaining(const TextTotals& totals, qsizetype first, const QList<DrawnCharacter>& described) {
+    return std::max<qsizetype>(0, static_cast<qsizetype>(totals.characters) - first - described.size());
 }
 
 // Calls `onCodePoint` for the code points of `units`, an unpaired surrogate
@@ -87,17 +135,8 @@ QString NameColumn(const DrawnCharacter& d, std::string_view language) {
                                                                              : unicode + QStringLiteral(" · ") + cldr;
 }
 
-}  // namespace
-
-QList<DrawnCharacter> DrawnCharacters(const QString& text, const QFont& font, const FontFamilySource& fonts, int limit,
-                                      qsizetype* remaining) {
-    QList<DrawnCharacter> drawn = CharactersUpTo(text, limit);
-    if (remaining != nullptr) {
-        *remaining = Remaining(CountText(Units(text)), drawn);
-    }
-    if (drawn.isEmpty()) {
-        return drawn;
-    }
+// Fills in how the field of font `font` draws each of `drawn`.
+void Shape(QList<DrawnCharacter>& drawn, const QFont& font, const FontFamilySource& fonts) {
     // Each distinct character is shaped once, apart from the others, and
     // remembered for the next tooltip: Qt 6.4 keeps no metrics of a colour
     // glyph drawn by a font that merges no other (as the field's sequences
@@ -106,7 +145,12 @@ QList<DrawnCharacter> DrawnCharacters(const QString& text, const QFont& font, co
     const CharacterFonts characterFonts = FieldCharacterFonts(font, fonts);
     const QString fontKey = font.families().join(u',') + u'|' + font.key() + u'|' + characterFonts.colour + u'|' +
                             (characterFonts.chosenIsColour ? u'c' : u'-') + u'|';
-    static QHash<QString, std::pair<QStringList, int>> known;
+    struct Drawn {
+        QStringList families;
+        int glyphs = 0;
+        int missing = 0;
+    };
+    static QHash<QString, Drawn> known;
     if (known.size() > kKnownCharacters) {
         known.clear();
     }
@@ -132,23 +176,46 @@ QList<DrawnCharacter> DrawnCharacters(const QString& text, const QFont& font, co
         }
         layout.endLayout();
         for (auto start = starts.cbegin(); start != starts.cend(); ++start) {
-            std::pair<QStringList, int> result{{}, 0};
+            Drawn result;
             for (const QGlyphRun& run :
                  layout.glyphRuns(static_cast<int>(start.value()), static_cast<int>(start.key().size()))) {
-                const QString family = run.rawFont().familyName();
-                if (!result.first.contains(family)) {
-                    result.first.append(family);
+                const QList<quint32> glyphs = run.glyphIndexes();
+                const QRawFont raw = run.rawFont();
+                if (NoFontBehind(raw)) {
+                    result.missing += static_cast<int>(glyphs.size());
+                    continue;
                 }
-                result.second += static_cast<int>(run.glyphIndexes().size());
+                const int notdef = static_cast<int>(std::count(glyphs.cbegin(), glyphs.cend(), 0U));
+                result.missing += notdef;
+                if (glyphs.size() > notdef) {
+                    result.glyphs += static_cast<int>(glyphs.size()) - notdef;
+                    if (const QString family = raw.familyName(); !result.families.contains(family)) {
+                        result.families.append(family);
+                    }
+                }
             }
             known.insert(fontKey + start.key(), result);
         }
     }
     for (DrawnCharacter& d : drawn) {
-        const auto& result = known[fontKey + d.text.left(kShapedUnits)];
-        d.families = result.first;
-        d.glyphs = result.second;
+        const Drawn& result = known[fontKey + d.text.left(kShapedUnits)];
+        d.families = result.families;
+        d.glyphs = result.glyphs;
+        d.missing = result.missing;
     }
+}
+
+}  // namespace
+
+QList<DrawnCharacter> DrawnCharacters(const QString& text, const QFont& font, const FontFamilySource& fonts, int limit,
+                                      qsizetype* remaining) {
+    qsizetype first = 0;
+    qsizetype pointed = -1;
+    QList<DrawnCharacter> drawn = CharactersAround(text, -1, limit, &first, &pointed);
+    if (remaining != nullptr) {
+        *remaining = Remaining(CountText(Units(text)), first, drawn);
+    }
+    Shape(drawn, font, fonts);
     return drawn;
 }
 
@@ -173,31 +240,57 @@ QString TotalsLine(const TextTotals& totals) {
         .arg(totals.utf8Bytes);
 }
 
-QString SpokenCharacters(const QString& text, std::string_view language, int limit) {
+QString SpokenCharacters(const QString& text, const QFont& font, const FontFamilySource& fonts,
+                         std::string_view language, int limit) {
     if (text.isEmpty()) {
         return {};
     }
     const TextTotals totals = CountText(Units(text));
-    const QList<DrawnCharacter> described = CharactersUpTo(text, limit);
+    qsizetype first = 0;
+    qsizetype pointed = -1;
+    QList<DrawnCharacter> described = CharactersAround(text, -1, limit, &first, &pointed);
+    Shape(described, font, fonts);
+    const qsizetype remaining = Remaining(totals, first, described);
     QStringList names;
+    qsizetype missing = 0;
     for (const DrawnCharacter& d : described) {
-        names.append(SpokenName(d.text, language));
+        QString said = SpokenName(d.text, language) + QStringLiteral(", ") + CodePointsColumn(d);
+        if (d.Missing()) {
+            said += QStringLiteral(", ") + QCoreApplication::translate("GlyphSources", "no installed family draws it");
+            ++missing;
+        }
+        names.append(said);
     }
-    if (const qsizetype remaining = Remaining(totals, described); remaining > 0) {
+    if (remaining > 0) {
         names.append(MoreLine(remaining));
     }
-    return names.join(QStringLiteral(", ")) + QStringLiteral(". ") + TotalsLine(totals);
+    QString spoken = names.join(QStringLiteral(", ")) + QStringLiteral(". ") + TotalsLine(totals);
+    if (missing > 0) {
+        spoken += QStringLiteral(". ") +
+                  QCoreApplication::translate("GlyphSources", "characters no installed family draws: %1").arg(missing);
+    }
+    return spoken;
 }
 
 ToolTip GlyphSourceToolTipRows(const QString& text, const QFont& font, const FontFamilySource& fonts, bool familyChosen,
-                               std::string_view language) {
+                               std::string_view language, const ToolTipRange& range) {
     ToolTip tip;
-    const QList<DrawnCharacter> drawn = DrawnCharacters(text, font, fonts, kDescribedCharacters, nullptr);
-    if (drawn.isEmpty()) {
+    if (text.isEmpty()) {
         return tip;
     }
     const TextTotals totals = CountText(Units(text));
-    const qsizetype remaining = Remaining(totals, drawn);
+    qsizetype pointed = -1;
+    QList<DrawnCharacter> drawn =
+        CharactersAround(text, range.pointed >= 0 && range.pointed < text.size() ? range.pointed : -1,
+                         std::max(range.rows, 1), &tip.first, &pointed);
+    if (drawn.isEmpty()) {
+        return tip;
+    }
+    Shape(drawn, font, fonts);
+    const qsizetype remaining = Remaining(totals, tip.first, drawn);
+    if (pointed >= tip.first && pointed < tip.first + drawn.size()) {
+        tip.marked = static_cast<int>(pointed - tip.first);
+    }
     const QString asked = font.family();
     const QString colour = FieldCharacterFonts(font, fonts).colour;
     bool substituted = false;
@@ -212,17 +305,19 @@ ToolTip GlyphSourceToolTipRows(const QString& text, const QFont& font, const Fon
         if (!note.isEmpty() && !tip.fontNotes.contains(note)) {
             tip.fontNotes.append(note);
         }
-        row.drawnBy = d.families.isEmpty()
-                          ? QCoreApplication::translate("GlyphSources", "(no glyph)")
-                          : d.families.join(QStringLiteral(" + ")) + QStringLiteral(" ×%1").arg(d.glyphs);
+        row.drawnBy = DrawnByColumn(d);
+        row.missing = d.Missing();
         row.substituted = std::any_of(d.families.cbegin(), d.families.cend(), [&asked](const QString& family) {
             return family.compare(asked, Qt::CaseInsensitive) != 0;
         });
         const bool emoji = d.character.rgiEmoji || d.character.emojiSequence;
-        row.pieces = emoji && d.glyphs > 1;
+        row.pieces = emoji && d.glyphs + d.missing > 1;
         substituted = substituted || row.substituted;
         pieces = pieces || row.pieces;
         tip.rows.append(std::move(row));
+    }
+    if (tip.first > 0) {
+        tip.before = QCoreApplication::translate("GlyphSources", "… %1 before").arg(tip.first);
     }
     if (remaining > 0) {
         tip.more = MoreLine(remaining);
@@ -293,43 +388,6 @@ QString CutCharactersLine(const QString& text, const QList<qsizetype>& offsets) 
     }
     return QCoreApplication::translate("GlyphSources", "cut off at the field's top or bottom: %1")
         .arg(characters.join(u' '));
-}
-
-QString GlyphSourceToolTipMarkup(const QString& text, const QFont& font, const FontFamilySource& fonts,
-                                 bool familyChosen, std::string_view language) {
-    const ToolTip tip = GlyphSourceToolTipRows(text, font, fonts, familyChosen, language);
-    if (tip.rows.isEmpty()) {
-        return {};
-    }
-    // Rows and lines are never wrapped: a tooltip would break them at its width.
-    QString html = QStringLiteral("<table cellspacing=\"0\" cellpadding=\"2\">");
-    for (const ToolTipRow& row : tip.rows) {
-        QString marks;
-        if (row.substituted) {
-            marks += u'*';
-        }
-        if (row.pieces) {
-            marks += u'!';
-        }
-        html += QStringLiteral(
-                    "<tr style=\"white-space:pre\"><td>%1</td><td style=\"padding-right:12px\">%2</td>"
-                    "<td style=\"padding-right:12px\"><tt>%3</tt></td><td style=\"padding-right:12px\">%4</td>"
-                    "<td>%5</td><td>%6</td></tr>")
-                    .arg(row.character.toHtmlEscaped(), row.name.toHtmlEscaped(), row.codePoints.toHtmlEscaped(),
-                         row.version.toHtmlEscaped(), row.drawnBy.toHtmlEscaped(), marks);
-    }
-    html += QStringLiteral("</table>");
-    QStringList lines;
-    if (!tip.more.isEmpty()) {
-        lines.append(tip.more);
-    }
-    lines.append(tip.totals);
-    lines.append(tip.fontNotes);
-    lines.append(tip.legend);
-    for (const QString& line : lines) {
-        html += QStringLiteral("<p style=\"white-space:pre\">") + line.toHtmlEscaped() + QStringLiteral("</p>");
-    }
-    return html;
 }
 
 }  // namespace tarvel::ui

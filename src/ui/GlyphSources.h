@@ -22,8 +22,15 @@ inline constexpr int kDescribedCharacters = 64;
 struct DrawnCharacter {
     QString text;          ///< its units
     Character character;   ///< its offset, units, code points and emoji kind
-    QStringList families;  ///< the families whose glyphs drew it, each once, in order
-    int glyphs = 0;        ///< how many glyphs; 0 when no glyph run covered it
+    QStringList families;  ///< the families whose real glyphs drew it, each once, in order
+    int glyphs = 0;        ///< how many real glyphs
+    /// How many of its glyphs no installed family has: a font's .notdef
+    /// (glyph 0), or a glyph of the box Qt draws where no font is behind.
+    int missing = 0;
+
+    /// Whether some part of it is drawn by no installed family: a missing
+    /// glyph, or no glyph at all.
+    bool Missing() const { return missing > 0 || glyphs == 0; }
 };
 
 /// The first `limit` characters of `text` as a field of font `font` draws
@@ -43,40 +50,61 @@ QString SpokenName(QStringView character, std::string_view language);
 /// translated.
 QString TotalsLine(const TextTotals& totals);
 
-/// What a screen reader should say of a display field's text: the spoken
-/// names of its first `limit` characters, joined with ", ", "… and N more"
-/// when some were left out, then the totals. Empty for an empty text.
-QString SpokenCharacters(const QString& text, std::string_view language, int limit = kDescribedCharacters);
+/// What a screen reader should say of the text of a display field of font
+/// `font` over the fonts of `fonts`: of each of its first `limit`
+/// characters the spoken name and the code points ("women’s room,
+/// U+1F6BA"), and "no installed family draws it" for one that the field
+/// can't draw, joined with ", "; "… and N more" when some were left out;
+/// then the totals and how many of the described characters no installed
+/// family draws, when any. Empty for an empty text.
+QString SpokenCharacters(const QString& text, const QFont& font, const FontFamilySource& fonts,
+                         std::string_view language, int limit = kDescribedCharacters);
 
 /// One row of the display field's tooltip.
 struct ToolTipRow {
-    QString character;         ///< the character itself
-    QString name;              ///< a sequence's name; a code point's Unicode name, then " · " CLDR's when it differs
-    QString codePoints;        ///< "U+1F469 U+1F3FD U+200D U+1F4BB"; past 16, "… (N)"
-    QString version;           ///< "Emoji 15.1", "Unicode 6.0" (VersionLabel); empty when unassigned
-    QString drawnBy;           ///< "Noto Color Emoji ×1", "DejaVu Sans + Noto Color Emoji ×2", "(no glyph)"
+    QString character;   ///< the character itself
+    QString name;        ///< a sequence's name; a code point's Unicode name, then " · " CLDR's when it differs
+    QString codePoints;  ///< "U+1F469 U+1F3FD U+200D U+1F4BB"; past 16, "… (N)"
+    QString version;     ///< "Emoji 15.1", "Unicode 6.0" (VersionLabel); empty when unassigned
+    QString drawnBy;  ///< "Noto Color Emoji ×1", "DejaVu Sans + Noto Color Emoji ×2", "no installed family draws it"
     bool substituted = false;  ///< drawn, at least in part, by a family other than the one the field asks for
     bool pieces = false;       ///< an emoji that still came out in more than one glyph
+    bool missing = false;      ///< some part of it is drawn by no installed family
+};
+
+/// Which characters a tooltip lists.
+struct ToolTipRange {
+    /// The UTF-16 offset of a unit of the character under the pointer, or
+    /// -1 for none. When the text has more characters than `rows`, the list
+    /// starts around it.
+    qsizetype pointed = -1;
+    /// How many rows, at most (at least one is shown).
+    int rows = kDescribedCharacters;
 };
 
 /// The tooltip of a display field of font `font` over the fonts of `fonts`,
 /// naming in `language`.
 struct ToolTip {
-    QList<ToolTipRow> rows;  ///< the first kDescribedCharacters characters
+    QList<ToolTipRow> rows;  ///< the characters of the range
+    qsizetype first = 0;     ///< the number of the first row's character in the text
+    int marked = -1;         ///< the row of the character under the pointer, or -1
+    QString before;          ///< "… N before", or empty
     QString more;            ///< "… and N more", or empty
     QString totals;          ///< TotalsLine of the whole text
     QStringList legend;      ///< what the marks "*" and "!" of the rows mean, for the marks used
     QStringList fontNotes;   ///< where the colour emoji family falls behind the characters (FontBehindNote)
 };
+/// The rows are those of `range`: the first ones, or around the pointed
+/// character, which is then `marked`.
 ToolTip GlyphSourceToolTipRows(const QString& text, const QFont& font, const FontFamilySource& fonts, bool familyChosen,
-                               std::string_view language = {});
+                               std::string_view language = {}, const ToolTipRange& range = {});
 
-/// The tooltip as plain text: one line per row, its columns padded, marked
-/// "*" where the family that drew it is not the one `font` asks for and "!"
-/// for an emoji in more than one glyph; then "… and N more", the totals and,
-/// for the marks used, a legend: the family the user chose
-/// (`familyChosen`), or that none is chosen and which family the field asks
-/// for. Empty for an empty text.
+/// The tooltip of the first characters as plain text: one line per row,
+/// its columns padded, marked "*" where the family that drew it is not the
+/// one `font` asks for and "!" for an emoji in more than one glyph; then
+/// "… and N more", the totals and, for the marks used, a legend: the family
+/// the user chose (`familyChosen`), or that none is chosen and which family
+/// the field asks for. Empty for an empty text.
 QString GlyphSourceToolTip(const QString& text, const QFont& font, const FontFamilySource& fonts, bool familyChosen,
                            std::string_view language = {});
 
@@ -86,11 +114,5 @@ QString GlyphSourceToolTip(const QString& text, const QFont& font, const FontFam
 /// bottom: Ế ཀ", translated, the first 16 and then "… and N more". Empty
 /// when there are none.
 QString CutCharactersLine(const QString& text, const QList<qsizetype>& offsets);
-
-/// The tooltip as the rich text that QToolTip shows: a table of the rows,
-/// every text escaped, then the same lines as GlyphSourceToolTip. Empty for
-/// an empty text.
-QString GlyphSourceToolTipMarkup(const QString& text, const QFont& font, const FontFamilySource& fonts,
-                                 bool familyChosen, std::string_view language = {});
 
 }  // namespace tarvel::ui

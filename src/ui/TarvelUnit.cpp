@@ -7,7 +7,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QToolTip>
 #include <algorithm>
 #include <limits>
 
@@ -18,6 +17,7 @@
 #include "FamiliesWindow.h"
 #include "FieldBorders.h"
 #include "FontFamilies.h"
+#include "GlyphSourceTip.h"
 #include "GlyphSources.h"
 #include "Placement.h"
 #include "tarvel/Characters.h"
@@ -157,7 +157,7 @@ void TForm1::accessibilityActiveChanged(bool active) {
 void TForm1::DescribeEdit2() {
     edit2Described_ = true;
     // A screen reader can't describe an emoji image; name the characters.
-    const QString names = SpokenCharacters(Edit2->text(), UserLocale());
+    const QString names = SpokenCharacters(Edit2->text(), Edit2->font(), fonts_, UserLocale());
     const QString what = tr("The characters of the list, drawn large in the chosen font");
     QString description = names.isEmpty() ? what : what + QStringLiteral(": ") + names;
     // Where the colour emoji font is older than the characters, say so.
@@ -181,20 +181,19 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     if (watched == Edit2 && event->type() == QEvent::ToolTip) {
-        // Worked out only now, when the pointer rests on the field.
-        QString tip;
-        RunHandler(this, [this, &tip] {
-            tip = GlyphSourceToolTipMarkup(Edit2->text(), Edit2->font(), fonts_, ComboBox1->currentIndex() >= 0,
-                                           UserLocale());
-            if (const QString cut = CutCharactersLine(Edit2->text(), drawing_->CutCharacters()); !cut.isEmpty()) {
-                tip += QStringLiteral("<p style=\"white-space:pre\">") + cut.toHtmlEscaped() + QStringLiteral("</p>");
+        // Worked out only now, when the pointer rests on the field; the tip
+        // is made at the first rest.
+        const QPoint pos = static_cast<QHelpEvent*>(event)->pos();
+        RunHandler(this, [this, pos] {
+            if (tip_ == nullptr) {
+                tip_ = new GlyphSourceTip(Edit2, fonts_, this);
             }
+            QStringList notes;
+            if (const QString cut = CutCharactersLine(Edit2->text(), drawing_->CutCharacters()); !cut.isEmpty()) {
+                notes.append(cut);
+            }
+            tip_->ShowAt(pos, ComboBox1->currentIndex() >= 0, UserLocale(), notes);
         });
-        if (tip.isEmpty()) {
-            QToolTip::hideText();
-        } else {
-            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), tip, Edit2);
-        }
         return true;
     }
     return QWidget::eventFilter(watched, event);
@@ -204,6 +203,8 @@ void TForm1::SetFaceName(const QString& faceName) {
     if (!faceName.isEmpty()) {  // an empty face name changes nothing
         Edit2->setFont(fonts_.FieldFont(faceName, Edit2->font()));
         drawing_->Refresh();
+        // What the family draws, and what nothing does, changes with it.
+        DescribeEdit2();
     }
 }
 

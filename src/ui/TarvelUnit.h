@@ -14,6 +14,7 @@ namespace tarvel::ui {
 
 class EmojiDrawing;
 class FontFamilySource;
+class GlyphSourceTip;
 
 /// The one window, laid out in fixed pixels. Every control carries its design
 /// name as objectName: Form1, Button1, ComboBox1, Edit1, Edit2, Edit3.
@@ -67,6 +68,7 @@ private:
     const FontFamilySource& fonts_;
     EmojiDrawing* drawing_ = nullptr;  // owned by Edit2
     bool edit2Described_ = false;      // Edit2's accessible description is set
+    GlyphSourceTip* tip_ = nullptr;    // Edit2's tooltip, once the pointer has rested on it
 };
 
 }  // namespace tarvel::ui

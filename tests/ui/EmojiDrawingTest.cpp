@@ -16,8 +16,6 @@
 #include <QPushButton>
 #include <QRawFont>
 #include <QTest>
-#include <QTextDocument>
-#include <QToolTip>
 // Qt's private headers still spell the keywords that QT_NO_KEYWORDS removes.
 #define slots Q_SLOTS
 #include <QtWidgets/private/qlineedit_p.h>
@@ -27,6 +25,7 @@
 
 #include "FieldBorders.h"
 #include "FontFamilies.h"
+#include "GlyphSourceTip.h"
 #include "TarvelUnit.h"
 #include "UiTestSupport.h"
 #include "tarvel/Characters.h"
@@ -430,11 +429,10 @@ TEST(EmojiDrawing, ATextTallerThanTheFieldKeepsTheFamilysBaselineAndSaysWhatIsCu
     // The tooltip names them.
     QHelpEvent rest(QEvent::ToolTip, QPoint(5, 5), form.Edit2->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(form.Edit2, &rest);
-    QTextDocument shown;
-    shown.setHtml(QToolTip::text());
-    EXPECT_TRUE(shown.toPlainText().contains(u"cut off at the field's top or bottom: \u1EBE \u0F40 \u1EBE"_s))
-        << shown.toPlainText().toStdString();
-    QToolTip::hideText();
+    auto* const tip = form.findChild<GlyphSourceTip*>(u"Edit2ToolTip"_s);
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->Notes(), QStringList{u"cut off at the field's top or bottom: \u1EBE \u0F40 \u1EBE"_s});
+    tip->hide();
     // Typing keeps the list up to date.
     form.Edit2->end(false);
     QTest::keyClick(form.Edit2, Qt::Key_Backspace);

@@ -15,8 +15,6 @@
 #include <QSignalSpy>
 #include <QStyle>
 #include <QTest>
-#include <QTextDocument>
-#include <QToolTip>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -24,6 +22,7 @@
 #include "ErrorPresentation.h"
 #include "FieldBorders.h"
 #include "FontFamilies.h"
+#include "GlyphSourceTip.h"
 #include "GlyphSources.h"
 #include "UiTestSupport.h"
 
@@ -451,24 +450,32 @@ TEST(TForm1, DrawsTheSampleEmojiInColour) {
 TEST(TForm1, Edit2ToolTipShowsOnlyWhenThePointerRestsOnText) {
     Window w({u"DejaVu Sans"_s, u"Noto Color Emoji"_s});
     w.form.show();
-    QHelpEvent empty(QEvent::ToolTip, QPoint(5, 5), w.form.Edit2->mapToGlobal(QPoint(5, 5)));
+    const auto rest = [&w](QPoint at) {
+        QHelpEvent event(QEvent::ToolTip, at, w.form.Edit2->mapToGlobal(at));
+        QApplication::sendEvent(w.form.Edit2, &event);
+        return w.form.findChild<GlyphSourceTip*>(u"Edit2ToolTip"_s);
+    };
     w.form.Edit2->clear();
-    QApplication::sendEvent(w.form.Edit2, &empty);
-    EXPECT_FALSE(QToolTip::isVisible());
+    const GlyphSourceTip* none = rest(QPoint(5, 5));
+    EXPECT_TRUE(none == nullptr || !none->isVisible());
 
     w.form.Button1->click();
-    QHelpEvent rest(QEvent::ToolTip, QPoint(5, 5), w.form.Edit2->mapToGlobal(QPoint(5, 5)));
-    QApplication::sendEvent(w.form.Edit2, &rest);
-    EXPECT_TRUE(QToolTip::isVisible());
-    QTextDocument shown;  // the tooltip is rich text: a table of the characters
-    shown.setHtml(QToolTip::text());
-    const QString plain = shown.toPlainText();
-    EXPECT_TRUE(plain.contains(u"WOMENS SYMBOL · women’s room"_s)) << QToolTip::text().toStdString();
-    EXPECT_TRUE(plain.contains(u"U+1F6BA"_s));
-    EXPECT_TRUE(plain.contains(u"characters: 3 · code points: 3 · UTF-16 units: 6 · UTF-8 bytes: 12"_s));
+    const GlyphSourceTip* tip = rest(QPoint(5, 5));
+    ASSERT_NE(tip, nullptr);
+    EXPECT_TRUE(tip->isVisible());
+    const ToolTip& shown = tip->Shown();
+    ASSERT_EQ(shown.rows.size(), 3);
+    EXPECT_EQ(shown.rows[0].name, u"WOMENS SYMBOL · women’s room"_s);
+    EXPECT_EQ(shown.rows[0].codePoints, u"U+1F6BA"_s);
+    EXPECT_EQ(shown.totals, u"characters: 3 · code points: 3 · UTF-16 units: 6 · UTF-8 bytes: 12"_s);
     // Nothing is selected in the chooser: the legend does not call Tahoma chosen.
-    EXPECT_TRUE(plain.endsWith(u"* no family is chosen; the field asks for \"Tahoma\""_s)) << plain.toStdString();
-    QToolTip::hideText();
+    EXPECT_EQ(shown.legend.back(), u"* no family is chosen; the field asks for \"Tahoma\""_s);
+    // The pointer left of the first emoji's middle: its row is marked.
+    EXPECT_EQ(shown.marked, 0);
+    // The pointer leaving the field takes the tip away, as any tooltip's.
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(w.form.Edit2, &leave);
+    EXPECT_FALSE(tip->isVisible());
     // The field itself is untouched.
     EXPECT_EQ(w.form.Edit2->text(), QString::fromUcs4(U"\U0001F6BA\U0001F6AB\U0001F52F"));
     EXPECT_EQ(w.form.Edit2->font().pixelSize(), 40);
@@ -500,18 +507,20 @@ TEST(TForm1, EveryControlSaysWhatItHoldsToScreenReaders) {
 
     // The characters are described by the names people say, the design text
     // too, then counted.
-    EXPECT_TRUE(text(w.form.Edit2, QAccessible::Description)
-                    .endsWith(u": LATIN CAPITAL LETTER E, LATIN SMALL LETTER D, "
-                              u"LATIN SMALL LETTER I, LATIN SMALL LETTER T, "
-                              u"DIGIT TWO. characters: 5 · code points: 5 · UTF-16 units: 5 · UTF-8 bytes: 5"_s))
+    EXPECT_TRUE(
+        text(w.form.Edit2, QAccessible::Description)
+            .endsWith(u": LATIN CAPITAL LETTER E, U+0045, LATIN SMALL LETTER D, U+0064, "
+                      u"LATIN SMALL LETTER I, U+0069, LATIN SMALL LETTER T, U+0074, "
+                      u"DIGIT TWO, U+0032. characters: 5 · code points: 5 · UTF-16 units: 5 · UTF-8 bytes: 5"_s))
         << text(w.form.Edit2, QAccessible::Description).toStdString();
     w.form.Button1->click();
     EXPECT_TRUE(text(w.form.Edit2, QAccessible::Description)
-                    .endsWith(u": women’s room, prohibited, dotted six-pointed star. "
+                    .endsWith(u": women’s room, U+1F6BA, prohibited, U+1F6AB, dotted six-pointed star, U+1F52F. "
                               u"characters: 3 · code points: 3 · UTF-16 units: 6 · UTF-8 bytes: 12"_s))
         << text(w.form.Edit2, QAccessible::Description).toStdString();
     w.form.Edit2->setText(QString::fromUcs4(U"\U0001F1EF\U0001F1F5").repeated(70));
-    EXPECT_TRUE(text(w.form.Edit2, QAccessible::Description).contains(u"flag: Japan, … and 6 more. characters: 70"_s));
+    EXPECT_TRUE(text(w.form.Edit2, QAccessible::Description)
+                    .contains(u"flag: Japan, U+1F1EF U+1F1F5, … and 6 more. characters: 70"_s));
 
     // The window itself is a frame, as main windows are.
     QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&w.form);

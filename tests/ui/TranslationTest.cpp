@@ -42,8 +42,9 @@ TEST(Translation, TheCharacterNamesFollowTheSameLanguage) {
     TForm1 form(fonts);
     form.Edit2->setText(u"\U0001F1EF\U0001F1F5"_s);
     EXPECT_TRUE(form.Edit2->accessibleDescription().endsWith(
-        Japanese() ? u": 旗: 日本. 文字: 1 · コードポイント: 2 · UTF-16 コードユニット: 4 · UTF-8 バイト: 8"_s
-                   : u": flag: Japan. characters: 1 · code points: 2 · UTF-16 units: 4 · UTF-8 bytes: 8"_s))
+        Japanese()
+            ? u": 旗: 日本, U+1F1EF U+1F1F5. 文字: 1 · コードポイント: 2 · UTF-16 コードユニット: 4 · UTF-8 バイト: 8"_s
+            : u": flag: Japan, U+1F1EF U+1F1F5. characters: 1 · code points: 2 · UTF-16 units: 4 · UTF-8 bytes: 8"_s))
         << form.Edit2->accessibleDescription().toStdString();
 }
 
