@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QGlyphRun>
-#include <QHash>
 #include <QRawFont>
 #include <QTextLayout>
 #include <algorithm>
@@ -25,8 +24,9 @@ constexpr qsizetype kShapedUnits = 256;
 constexpr int kNamedCodePoints = 16;
 // How many of the characters that the field cuts are named.
 constexpr qsizetype kNamedCutCharacters = 16;
-// How many drawn characters are remembered, at most, across tooltips.
-constexpr qsizetype kKnownCharacters = 4096;
+// How much of the text before the described characters is laid out with
+// them, for the script that Qt gives the first of them.
+constexpr qsizetype kContextUnits = 64;
 
 QString MoreLine(qsizetype remaining) {
     return QCoreApplication::translate("GlyphSources", "… and %1 more").arg(remaining);
@@ -135,73 +135,54 @@ QString NameColumn(const DrawnCharacter& d, std::string_view language) {
                                                                              : unicode + QStringLiteral(" · ") + cldr;
 }
 
-// Fills in how the field of font `font` draws each of `drawn`.
-void Shape(QList<DrawnCharacter>& drawn, const QFont& font, const FontFamilySource& fonts) {
-    // Each distinct character is shaped once, apart from the others, and
-    // remembered for the next tooltip: Qt 6.4 keeps no metrics of a colour
-    // glyph drawn by a font that merges no other (as the field's sequences
-    // are), so FreeType decodes its bitmap again at every layout. A space
-    // between them keeps a mark from joining its neighbour.
-    const CharacterFonts characterFonts = FieldCharacterFonts(font, fonts);
-    const QString fontKey = font.families().join(u',') + u'|' + font.key() + u'|' + characterFonts.colour + u'|' +
-                            (characterFonts.chosenIsColour ? u'c' : u'-') + u'|';
-    struct Drawn {
-        QStringList families;
-        int glyphs = 0;
-        int missing = 0;
-    };
-    static QHash<QString, Drawn> known;
-    if (known.size() > kKnownCharacters) {
-        known.clear();
+// Fills in how the field of font `font` draws each of `drawn`, characters of
+// `text`.
+void Shape(const QString& text, QList<DrawnCharacter>& drawn, const QFont& font, const FontFamilySource& fonts) {
+    if (drawn.isEmpty()) {
+        return;
     }
-    QHash<QString, qsizetype> starts;
-    QString sample;
+    // The characters are laid out in their order, as the field has them,
+    // after some of the text before them: Qt gives a character of no script
+    // of its own (an emoji, a space) the script of the text before it, and
+    // takes the fallback fonts by that script, so that the same emoji is
+    // drawn in colour after a letter and as a box after a script that no
+    // installed font has. Of a longer character only its first units.
+    const auto firstOffset = static_cast<qsizetype>(drawn.first().character.offset);
+    const auto contextStart = static_cast<qsizetype>(CharacterBoundary(
+        Units(text), static_cast<std::size_t>(std::max<qsizetype>(0, firstOffset - kContextUnits)), true));
+    QString sample = text.mid(contextStart, std::max<qsizetype>(0, firstOffset - contextStart));
+    QList<qsizetype> starts;
     for (const DrawnCharacter& d : drawn) {
-        const QString shaped = d.text.left(kShapedUnits);
-        if (!starts.contains(shaped) && !known.contains(fontKey + shaped)) {
-            if (!sample.isEmpty()) {
-                sample += u' ';
-            }
-            starts.insert(shaped, sample.size());
-            sample += shaped;
-        }
+        starts.append(sample.size());
+        sample += d.text.left(kShapedUnits);
     }
-    if (!sample.isEmpty()) {
-        QTextLayout layout(sample, font);
-        layout.setFormats(CharacterFormats(sample, characterFonts));
-        layout.beginLayout();
-        QTextLine line = layout.createLine();
-        if (line.isValid()) {
-            line.setNumColumns(static_cast<int>(sample.size()));
-        }
-        layout.endLayout();
-        for (auto start = starts.cbegin(); start != starts.cend(); ++start) {
-            Drawn result;
-            for (const QGlyphRun& run :
-                 layout.glyphRuns(static_cast<int>(start.value()), static_cast<int>(start.key().size()))) {
-                const QList<quint32> glyphs = run.glyphIndexes();
-                const QRawFont raw = run.rawFont();
-                if (NoFontBehind(raw)) {
-                    result.missing += static_cast<int>(glyphs.size());
-                    continue;
-                }
-                const int notdef = static_cast<int>(std::count(glyphs.cbegin(), glyphs.cend(), 0U));
-                result.missing += notdef;
-                if (glyphs.size() > notdef) {
-                    result.glyphs += static_cast<int>(glyphs.size()) - notdef;
-                    if (const QString family = raw.familyName(); !result.families.contains(family)) {
-                        result.families.append(family);
-                    }
+    QTextLayout layout(sample, font);
+    layout.setFormats(CharacterFormats(sample, FieldCharacterFonts(font, fonts)));
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (line.isValid()) {
+        line.setNumColumns(static_cast<int>(sample.size()));
+    }
+    layout.endLayout();
+    for (qsizetype i = 0; i < drawn.size(); ++i) {
+        DrawnCharacter& d = drawn[i];
+        const auto length = static_cast<int>(std::min(d.text.size(), kShapedUnits));
+        for (const QGlyphRun& run : layout.glyphRuns(static_cast<int>(starts[i]), length)) {
+            const QList<quint32> glyphs = run.glyphIndexes();
+            const QRawFont raw = run.rawFont();
+            if (NoFontBehind(raw)) {
+                d.missing += static_cast<int>(glyphs.size());
+                continue;
+            }
+            const int notdef = static_cast<int>(std::count(glyphs.cbegin(), glyphs.cend(), 0U));
+            d.missing += notdef;
+            if (glyphs.size() > notdef) {
+                d.glyphs += static_cast<int>(glyphs.size()) - notdef;
+                if (const QString family = raw.familyName(); !d.families.contains(family)) {
+                    d.families.append(family);
                 }
             }
-            known.insert(fontKey + start.key(), result);
         }
-    }
-    for (DrawnCharacter& d : drawn) {
-        const Drawn& result = known[fontKey + d.text.left(kShapedUnits)];
-        d.families = result.families;
-        d.glyphs = result.glyphs;
-        d.missing = result.missing;
     }
 }
 
@@ -215,7 +196,7 @@ QList<DrawnCharacter> DrawnCharacters(const QString& text, const QFont& font, co
     if (remaining != nullptr) {
         *remaining = Remaining(CountText(Units(text)), first, drawn);
     }
-    Shape(drawn, font, fonts);
+    Shape(text, drawn, font, fonts);
     return drawn;
 }
 
@@ -249,7 +230,7 @@ QString SpokenCharacters(const QString& text, const QFont& font, const FontFamil
     qsizetype first = 0;
     qsizetype pointed = -1;
     QList<DrawnCharacter> described = CharactersAround(text, -1, limit, &first, &pointed);
-    Shape(described, font, fonts);
+    Shape(text, described, font, fonts);
     const qsizetype remaining = Remaining(totals, first, described);
     QStringList names;
     qsizetype missing = 0;
@@ -286,7 +267,7 @@ ToolTip GlyphSourceToolTipRows(const QString& text, const QFont& font, const Fon
     if (drawn.isEmpty()) {
         return tip;
     }
-    Shape(drawn, font, fonts);
+    Shape(text, drawn, font, fonts);
     const qsizetype remaining = Remaining(totals, tip.first, drawn);
     if (pointed >= tip.first && pointed < tip.first + drawn.size()) {
         tip.marked = static_cast<int>(pointed - tip.first);

@@ -26,6 +26,7 @@
 #include "FieldBorders.h"
 #include "FontFamilies.h"
 #include "GlyphSourceTip.h"
+#include "GlyphSources.h"
 #include "TarvelUnit.h"
 #include "UiTestSupport.h"
 #include "tarvel/Characters.h"
@@ -407,6 +408,46 @@ TEST(EmojiDrawing, TheLineIsPlacedSoThatWhatFitsIsSeenWhole) {
         } else {
             EXPECT_EQ(shown.first, own.first);
             EXPECT_EQ(shown.last, own.last);
+        }
+    }
+}
+
+TEST(EmojiDrawing, TheTooltipTellsWhatTheFieldItselfDrew) {
+    // Qt gives an emoji the script of the text before it and takes the
+    // fallback fonts by that script: after Devanagari, which no test font
+    // has, the field draws even an emoji as a box. The tooltip says what
+    // the field drew, whatever came before.
+    const QString women = u"\U0001F6BA"_s;
+    const QString heart = u"\u2764\uFE0F\u200D\U0001F525"_s;
+    const QString conjunct = u"\u0915\u094D\u0937\u093F"_s;
+    for (const auto& family : kChoices) {
+        for (const QString& text :
+             {conjunct + women + heart, u"A"_s + women + heart, women + conjunct + heart, conjunct + u" "_s + women}) {
+            SCOPED_TRACE((family.value_or(u"(none)"_s) + u": "_s + text).toStdString());
+            ChosenWindow window(family);
+            QLineEdit& edit2 = *window.w().Edit2;
+            Convert(window.w(), text);
+            const QList<DrawnCharacter> drawn = DrawnCharacters(text, edit2.font(), window.window.fonts, 64, nullptr);
+            ASSERT_FALSE(drawn.isEmpty());
+            for (const DrawnCharacter& d : drawn) {
+                SCOPED_TRACE(d.text.toStdString());
+                // The field's own runs, the font behind each told apart
+                // without asking for its name (which Qt can't give for its
+                // stand-in box).
+                bool missing = false;
+                int glyphs = 0;
+                QTextLayout* layout = QLineEditPrivate::get(&edit2)->control->textLayout();
+                for (const QGlyphRun& run :
+                     layout->glyphRuns(static_cast<int>(d.character.offset), static_cast<int>(d.character.units))) {
+                    const QRawFont raw = run.rawFont();
+                    const bool box = raw.fontTable("head").isEmpty();
+                    missing = missing || box || run.glyphIndexes().contains(0);
+                    glyphs += box ? 0 : static_cast<int>(run.glyphIndexes().size() - run.glyphIndexes().count(0));
+                }
+                missing = missing || glyphs == 0;
+                EXPECT_EQ(d.Missing(), missing);
+                EXPECT_EQ(d.glyphs, glyphs);
+            }
         }
     }
 }
