@@ -663,10 +663,14 @@ TEST(TarvelUnits, TheDocumentedExamplesGiveWhatTheyShow) {
         EXPECT_GE(examples.size(), 8U) << d.name;
         for (const auto& [command, shown] : examples) {
             SCOPED_TRACE(std::string(d.name) + ": " + command);
-            // The families of --families as a minimal desktop has them.
-            const Result r =
-                Shell("ln -s \"$UNITS\" tarvel-units && PATH=\"$PWD:$PATH\" && export FONTCONFIG_FILE=" +
-                      std::string(TARVEL_SOURCE_DIR "/bench/minimal_fonts.conf") + " && {\n" + command + "\n} 2>&1");
+            // The families of --families as a minimal desktop has them;
+            // fontconfig's own leak in reading the system's configuration
+            // is not the program's.
+            const Result r = Shell(
+                "ln -s \"$UNITS\" tarvel-units && PATH=\"$PWD:$PATH\" && export FONTCONFIG_FILE=" TARVEL_SOURCE_DIR
+                "/bench/minimal_fonts.conf LSAN_OPTIONS=suppressions=" TARVEL_SOURCE_DIR
+                "/tests/fontconfig-system.supp:print_suppressions=0 && {\n" +
+                command + "\n} 2>&1");
             EXPECT_TRUE(ShownAs(r.out, shown)) << "printed:\n" << r.out << "shown:\n" << shown;
         }
     }
