@@ -16,19 +16,14 @@ import statistics
 import sys
 import tempfile
 import time
-from whole_runs import one_run
+from whole_runs import one_run, program_and_runs
 
 GOAL = 1.5
 ITEMS = 10**6
 
 
 def main():
-    if len(sys.argv) < 2:
-        sys.exit(__doc__)
-    units = os.path.abspath(sys.argv[1])
-    runs = int(sys.argv[2]) if len(sys.argv) > 2 else 15
-    if runs < 1:
-        sys.exit("RUNS must be a whole number above 0")
+    units, runs = program_and_runs(__doc__)
     formats = sys.argv[3:] or ["js", "utf8"]
     commands = {"listing": [units]}
     for name in formats:

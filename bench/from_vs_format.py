@@ -30,18 +30,13 @@ import sys
 import tempfile
 import time
 import urllib.parse
-from whole_runs import one_run, peak_rss
+from whole_runs import one_run, peak_rss, program_and_runs
 
 ITEMS = 10**6
 
 
 def main():
-    if len(sys.argv) < 2:
-        sys.exit(__doc__)
-    units = os.path.abspath(sys.argv[1])
-    runs = int(sys.argv[2]) if len(sys.argv) > 2 else 15
-    if runs < 1:
-        sys.exit("RUNS must be a whole number above 0")
+    units, runs = program_and_runs(__doc__)
     emoji = "".join(chr(0x1F600 + i % 80) for i in range(ITEMS))
     escapes = "".join("\\u%04X\\u%04X" % (0xD83D, 0xDE00 + i % 80) for i in range(ITEMS))
     with tempfile.TemporaryDirectory(prefix="tarvel-from-bench-") as work:

@@ -19,7 +19,7 @@ import subprocess
 import sys
 import tempfile
 import time
-from whole_runs import one_run, output_of, peak_rss
+from whole_runs import one_run, output_of, peak_rss, program_and_runs
 
 ONE_LINER = (
     "import sys\n"
@@ -53,12 +53,7 @@ def median_runs(cmds, path, runs):
 
 
 def main():
-    if len(sys.argv) < 2:
-        sys.exit(__doc__)
-    units = sys.argv[1]
-    runs = int(sys.argv[2]) if len(sys.argv) >= 3 else 15
-    if runs < 1:
-        sys.exit("RUNS must be at least 1")
+    units, runs = program_and_runs(__doc__)
     builds = [("tarvel-units", units)]
     for named in sys.argv[3:]:
         label, sep, path = named.partition("=")

@@ -40,3 +40,19 @@ def output_of(cmd, path):
     """What `cmd` writes to standard output reading the file `path`."""
     with open(path, "rb") as stdin:
         return subprocess.run(cmd, stdin=stdin, stdout=subprocess.PIPE, check=True).stdout
+
+
+def program_and_runs(doc, default_runs=15):
+    """The program (first argument, as an absolute path) and the number of
+    rounds (second argument, `default_runs` when not given) of a benchmark
+    script's command line; ends the script with `doc` or a message when they
+    are missing or wrong."""
+    if len(sys.argv) < 2:
+        sys.exit(doc)
+    try:
+        runs = int(sys.argv[2]) if len(sys.argv) > 2 else default_runs
+    except ValueError:
+        runs = 0
+    if runs < 1:
+        sys.exit("RUNS must be a whole number above 0")
+    return os.path.abspath(sys.argv[1]), runs
