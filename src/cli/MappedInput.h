@@ -9,8 +9,7 @@
 #include "StandardInput.h"
 
 /// The rest of a regular file on standard input, mapped read-only: a long
-/// line is then neither copied nor held in fresh memory, which on a 7 MB
-/// line took a fifth of the run.
+/// line is then neither copied nor held in fresh memory.
 ///
 /// A file that shrinks while it is mapped would end the program with
 /// SIGBUS. While a MappedInput is open, that signal for a page of the

@@ -9,8 +9,8 @@
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
+#include "CodePointListInternal.h"
 #include "UnitListing.h"
-#include "tarvel/CodePointList.h"
 
 namespace tarvel {
 

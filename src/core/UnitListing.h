@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "tarvel/CodePointList.h"
+#include "CodePointListInternal.h"
 
 namespace tarvel::detail {
 
