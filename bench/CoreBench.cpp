@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "tarvel/CodePointList.h"
+#include "CodePointListInternal.h"
 #include "tarvel/Utf8.h"
 
 namespace {

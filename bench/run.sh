@@ -159,7 +159,7 @@ What brought it there, each step timed against the build before it in the same r
 
 | step | before | after |
 |---|---|---|
-| Byte lists of the common form (every item empty or "$" and one to eight hexadecimal digits) are checked 64 bytes at a time from bit masks of their byte classes, and read from the mask of their "$", without a branch per digit (src/core/PlainHexList.h); anything else goes on in the general reader from the first item that is not | 15.63 | 15.20 |
+| Byte lists of the plain-hex form (every item empty or "$" and one to eight hexadecimal digits) are checked 64 bytes at a time from bit masks of their byte classes, and read from the mask of their "$", without a branch per digit (src/core/PlainHexList.h); anything else goes on in the general reader from the first item that is not | 15.63 | 15.20 |
 | The listing eight units at a time with SSSE3 byte shuffles (src/core/UnitListing.cpp) | 15.20 | 13.70 |
 | One check: Latin1CodePointListToBlocks checks the whole list before it hands on anything, so tarvel-units drops its own check pass; the ASCII test four words at a time | 13.70 | 12.42 |
 | A regular file of 2 MiB or more on standard input is mapped instead of read (src/cli/MappedInput.cpp): no copy, no zeroed pages | 13.12 | 10.61 |
@@ -172,6 +172,14 @@ lines still there are converted, and the run ends with "standard input: the file
 while it was read" and status 4 (tests/cli: AFileThatShrinksWhileMappedIsAnInputError).
 The pages of lines done with go back to the kernel every 16 MiB, so a long file of short
 lines does not stay in memory.
+
+Three choices that the code makes for speed, each timed when it was made: a long line's
+buffer of 2 MiB or more is a mapping of its own, aligned to 2 MiB and advised for
+transparent huge pages (on a 7 MB line the 4 KiB page faults took a quarter of the run);
+a regular file of 2 MiB or more is mapped rather than read (on a 7 MB line the copy into
+fresh memory took a fifth of the run); and the UTF-8 formats write a byte's whole item as
+one 64-bit word when it fits in 8 bytes, a table a quarter the size of one of 32-byte items,
+which keeps them 5 % faster.
 
 Where the time goes now, at 10^6 items (perf record, 2026-12-22): the AVX2 conversion 30 %,
 the check 9 %, the listing 6 %, the newline search (memchr) 5 %, the ASCII test 4 %; the

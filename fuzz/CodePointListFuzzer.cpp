@@ -12,9 +12,9 @@
 #include <string>
 #include <string_view>
 
+#include "CodePointListInternal.h"
 #include "ListReference.h"
 #include "NonspacingMarks.h"
-#include "tarvel/CodePointList.h"
 
 // Names the failed condition before aborting, so that a crash report says
 // which property broke.

@@ -17,6 +17,9 @@ tarvel_begin test || tarvel_die "cannot set up a work folder and a session bus"
 work=$tarvel_work
 
 jobs=${TARVEL_JOBS:-$(nproc)}
+# The version, from the project() in CMakeLists.txt, which owns it.
+version=$(sed -n '/^project(Tarvel/,/)/s/^ *VERSION \([0-9.]*\)$/\1/p' CMakeLists.txt)
+[ -n "$version" ] || tarvel_die "CMakeLists.txt names no version"
 fuzz_seconds=${TARVEL_FUZZ_SECONDS:-30}
 
 # The generators' pinned packages, so that the tests can regenerate the
@@ -31,9 +34,9 @@ cmake --build --preset dev -j "$jobs" || tarvel_die "the dev build failed"
 ctest --preset dev -j "$jobs" || tarvel_die "tests failed"
 
 echo "== the dev preset again with clang"
-cmake --preset dev -B build/clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null || tarvel_die "configuring the clang build failed"
-cmake --build build/clang -j "$jobs" || tarvel_die "the clang build failed"
-ctest --test-dir build/clang -j "$jobs" --output-on-failure || tarvel_die "tests failed in the clang build"
+cmake --preset clang >/dev/null || tarvel_die "configuring the clang build failed"
+cmake --build --preset clang -j "$jobs" || tarvel_die "the clang build failed"
+ctest --preset clang -j "$jobs" || tarvel_die "tests failed in the clang build"
 
 bash scripts/static_checks.sh "$jobs" || exit 1
 
@@ -67,7 +70,7 @@ echo "== Debian package: build, lintian, unpack into a scratch root and run"
 cmake --preset release >/dev/null || tarvel_die "configuring the release preset failed"
 cmake --build --preset release -j "$jobs" || tarvel_die "the release build failed"
 (cd build/release && cpack -G DEB >/dev/null) || tarvel_die "cpack failed"
-deb=build/release/tarvel_1.0.0.0_amd64.deb
+deb=build/release/tarvel_${version}_amd64.deb
 [ -f "$deb" ] || tarvel_die "cpack made no $deb"
 # lintian leaves cache files in its TMPDIR; this one goes with the work folder.
 lintian_tmp=$work/lintian
@@ -93,7 +96,7 @@ desktop-file-validate "$root/usr/share/applications/org.tarvel.Tarvel.desktop" \
 appstreamcli validate --pedantic --no-net "$root/usr/share/metainfo/org.tarvel.Tarvel.metainfo.xml" \
     | tee "$work/appstream.log"
 ! grep -E '^[EW]: ' "$work/appstream.log" >/dev/null || tarvel_die "the packaged metainfo has warnings"
-[ "$("$root/usr/bin/tarvel-units" --version)" = "tarvel-units 1.0.0.0" ] || tarvel_die "installed --version is wrong"
+[ "$("$root/usr/bin/tarvel-units" --version)" = "tarvel-units $version" ] || tarvel_die "installed --version is wrong"
 [ "$("$root/usr/bin/tarvel-units" '#$1F6BA#$1F6AB')" = '#$D83D#$DEBA#$D83D#$DEAB' ] \
     || tarvel_die "the installed tarvel-units converts wrongly"
 [ "$("$root/usr/bin/tarvel-units" --names '#$1F6BA')" = 'U+1F6BA WOMENS SYMBOL' ] \

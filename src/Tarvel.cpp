@@ -1,4 +1,5 @@
-// The tarvel program: one window, no command line of its own.
+// Tarvel, a design name kept as it is: the tarvel program, one window, no
+// command line of its own.
 #include "Application.h"
 #include "FontFamilies.h"
 #include "TarvelUnit.h"

@@ -1,4 +1,5 @@
 #include "tarvel/Characters.h"
+#include "tarvel/Language.h"
 
 #include <gtest/gtest.h>
 #include <unicode/utf16.h>

@@ -1,4 +1,4 @@
-#include "tarvel/CodePointList.h"
+#include "CodePointListInternal.h"
 
 #include <gtest/gtest.h>
 

@@ -13,9 +13,9 @@
 
 #include <unicode/uchar.h>
 
+#include "CodePointListInternal.h"
 #include "ListReference.h"
 #include "TestText.h"
-#include "tarvel/CodePointList.h"
 
 namespace tarvel {
 

@@ -11,10 +11,10 @@
 #include <string_view>
 #include <vector>
 
+#include "CodePointListInternal.h"
 #include "ListAgreement.h"
 #include "ListReference.h"
 #include "TestText.h"
-#include "tarvel/CodePointList.h"
 
 namespace tarvel {
 namespace {
@@ -24,7 +24,7 @@ using detail::kPlainBlock;
 
 bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
 
-// The common form, item by item: every item between "#"s is empty or "$"
+// The plain-hex form, item by item: every item between "#"s is empty or "$"
 // and one to eight hexadecimal digits.
 bool IsPlainForm(std::string_view list) {
     for (;;) {
@@ -181,7 +181,7 @@ TEST(PlainHexList, TellsTheCommonFormWhereverItFalls) {
     }
 }
 
-// Every spelling of the common form of some values, grouped by the number
+// Every spelling of the plain-hex form of some values, grouped by the number
 // of digits: leading zeros, upper, lower and mixed case.
 std::array<std::vector<std::string>, 9> SpellingsByDigits() {
     std::array<std::vector<std::string>, 9> spellings;
@@ -233,7 +233,7 @@ std::string PlainList(std::size_t n, std::mt19937& rng) {
 
 // Plain lists whose items straddle every place across the first three
 // blocks and the list's end; then lists with one byte changed, which mostly
-// makes the reader leave the common form part-way and go on in the general
+// makes the reader leave the plain-hex form part-way and go on in the general
 // reader from there: at every place of a few long lists, and near the end of
 // lists that end around a block's end.
 TEST(PlainHexList, ReadsAsTheReferenceDoesAndResumesWhereTheFormEnds) {

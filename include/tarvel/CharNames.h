@@ -21,7 +21,8 @@ std::string CharName(char32_t c);
 /// unassigned and for values above U+10FFFF.
 std::string UnicodeVersionOf(char32_t c);
 
-/// "U+0041", "U+1F6BA": "U+" and at least four upper-case hexadecimal digits.
+/// "U+0041", "U+1F6BA": `c` as one item of the u+ format, "U+" and at least
+/// four upper-case hexadecimal digits.
 std::string CodePointLabel(char32_t c);
 
 }  // namespace tarvel

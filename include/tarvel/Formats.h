@@ -159,7 +159,7 @@ private:
     std::array<std::uint8_t, 256> byteItemSizes_{};
     std::uint8_t byteItemSize_ = 0;  // the size of every byte's item when they are alike, else 0
     // With that size at most 8, each item as one word: a table a quarter the
-    // size of byteItems_, which keeps the UTF-8 formats 5 % faster.
+    // size of byteItems_ (docs/performance.md).
     std::array<std::uint64_t, 256> byteItemWords_{};
     // For a format with items of its own below U+00A0, or unwritable ones
     // there: each such code point's whole item, separator first, and

@@ -1,4 +1,4 @@
-// Code point to UTF-16 conversion.
+// KelmarUtils, a design name kept as it is: code point to UTF-16 conversion.
 #pragma once
 
 #include <cstddef>

@@ -12,6 +12,7 @@
 #include "tarvel/CharNames.h"
 #include "tarvel/Characters.h"
 #include "tarvel/FamilyDrawing.h"
+#include "tarvel/Language.h"
 
 namespace tarvel::cli {
 

@@ -44,18 +44,17 @@ void OnBusError(int signal, siginfo_t* info, void*) {
 
 }  // namespace
 
-bool MappedInput::Open(std::size_t least) {
-    struct stat status {};
-    if (gMapped.load() != nullptr || ::fstat(STDIN_FILENO, &status) != 0 || !S_ISREG(status.st_mode)) {
+bool MappedInput::Open(std::size_t least, const tarvel::cli::StandardInputFile& file) {
+    if (gMapped.load() != nullptr || !file.regular) {
         return false;
     }
-    const off_t at = ::lseek(STDIN_FILENO, 0, SEEK_CUR);
-    if (at < 0 || at > status.st_size || static_cast<std::size_t>(status.st_size - at) < least) {
+    const off_t at = file.offset;
+    if (at < 0 || at > file.size || static_cast<std::size_t>(file.size - at) < least) {
         return false;
     }
-    const auto page = static_cast<off_t>(::sysconf(_SC_PAGESIZE));
+    const auto page = static_cast<off_t>(tarvel::cli::PageSize());
     const off_t from = at / page * page;
-    const auto size = static_cast<std::size_t>(status.st_size - from);
+    const auto size = static_cast<std::size_t>(file.size - from);
     void* const mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, STDIN_FILENO, from);
     if (mapped == MAP_FAILED) {
         return false;
@@ -77,7 +76,7 @@ bool MappedInput::Open(std::size_t least) {
     skip_ = static_cast<std::size_t>(at - from);
     released_ = 0;
     start_ = at;
-    end_ = status.st_size;
+    end_ = file.size;
     return true;
 }
 
@@ -107,7 +106,7 @@ bool MappedInput::Whole(std::size_t end) const {
 }
 
 void MappedInput::Release(std::size_t offset) {
-    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::size_t page = tarvel::cli::PageSize();
     const std::size_t upTo = (skip_ + offset) / page * page;
     if (upTo > released_) {
         ::madvise(data_ + released_, upTo - released_, MADV_DONTNEED);  // clean file pages: only dropped

@@ -6,9 +6,10 @@
 #include <cstddef>
 #include <string_view>
 
+#include "StandardInput.h"
+
 /// The rest of a regular file on standard input, mapped read-only: a long
-/// line is then neither copied nor held in fresh memory, which on a 7 MB
-/// line took a fifth of the run.
+/// line is then neither copied nor held in fresh memory.
 ///
 /// A file that shrinks while it is mapped would end the program with
 /// SIGBUS. While a MappedInput is open, that signal for a page of the
@@ -25,11 +26,11 @@ public:
     MappedInput(const MappedInput&) = delete;
     MappedInput& operator=(const MappedInput&) = delete;
 
-    /// Maps what is left of standard input when it is a regular file of at
-    /// least `least` bytes from its offset on; false when it is none, or
-    /// when it can't be mapped (the caller then reads it). Needs no memory
-    /// but the mapping's address space.
-    bool Open(std::size_t least);
+    /// Maps what is left of standard input (`file`, as it is now) when it is
+    /// a regular file of at least `least` bytes from its offset on; false
+    /// when it is none, or when it can't be mapped (the caller then reads
+    /// it). Needs no memory but the mapping's address space.
+    bool Open(std::size_t least, const tarvel::cli::StandardInputFile& file);
     bool open() const { return data_ != nullptr; }
 
     /// Unmaps, restores the signal's action and sets the file offset after

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "tarvel/CharNames.h"
+#include "tarvel/HexDigits.h"
 
 namespace {
 
@@ -56,8 +57,8 @@ std::string VisibleText(std::string_view text) {
         }
         for (int32_t j = start; j < i; ++j) {
             out += "\\x";
-            out += "0123456789ABCDEF"[bytes[j] >> 4];
-            out += "0123456789ABCDEF"[bytes[j] & 0xF];
+            out += tarvel::kHexDigits[bytes[j] >> 4];
+            out += tarvel::kHexDigits[bytes[j] & 0xF];
         }
     }
     return out;

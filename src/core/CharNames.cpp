@@ -10,6 +10,8 @@
 
 #include "IcuFailure.h"
 #include "UnicodeAdditions.h"
+#include "tarvel/Formats.h"
+#include "tarvel/HexDigits.h"
 #include "tarvel/Messages.h"
 
 namespace tarvel {
@@ -198,17 +200,18 @@ bool IsEmojiCodePoint(char32_t c) {
 }  // namespace detail
 
 std::string CodePointLabel(char32_t c) {
-    // By hand rather than with snprintf, which took a quarter of naming a
-    // long text character by character.
-    std::size_t digits = 4;
+    // One item of the u+ format, whose rule says the prefix and the digits,
+    // written by hand: a FormatWriter builds tables first, and snprintf
+    // was slow where a long text is named character by character.
+    static const FormatRule& rule = FindFormat("u+")->rule;
+    auto digits = static_cast<std::size_t>(rule.minDigits);
     while (digits < 8 && (static_cast<std::uint32_t>(c) >> (4 * digits)) != 0) {
         ++digits;
     }
-    std::string label(2 + digits, '0');
-    label[0] = 'U';
-    label[1] = '+';
+    std::string label(rule.prefix.size() + digits, '0');
+    std::copy(rule.prefix.begin(), rule.prefix.end(), label.begin());
     for (std::size_t i = 0; i < digits; ++i) {
-        label[2 + digits - 1 - i] = "0123456789ABCDEF"[(static_cast<std::uint32_t>(c) >> (4 * i)) & 0xFU];
+        label[label.size() - 1 - i] = kHexDigits[(static_cast<std::uint32_t>(c) >> (4 * i)) & 0xFU];
     }
     return label;
 }

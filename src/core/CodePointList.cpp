@@ -1,4 +1,4 @@
-#include "tarvel/CodePointList.h"
+#include "CodePointListInternal.h"
 
 #include <algorithm>
 #include <array>
@@ -139,7 +139,7 @@ template <unsigned kBase, class Char>
 template <class Char>
 [[gnu::always_inline]] inline Scanned<Char> ScanInteger(const Char* s, const Char* const end) {
     if (s != end && Unit(*s) == u'$') [[likely]] {
-        return ScanDigits<16>(s + 1, end, false);  // the common form, found with one comparison
+        return ScanDigits<16>(s + 1, end, false);  // the plain-hex form, found with one comparison
     }
     while (s != end && Unit(*s) == u' ') {
         ++s;
@@ -314,7 +314,7 @@ template <class Char, class OnValue>
 }
 
 // Throws EConvertError for the first invalid item of a byte list; true when
-// the list is of the common form, which needs no other check: 64 bytes at a
+// the list is of the plain-hex form, which needs no other check: 64 bytes at a
 // time, and only then the general reader.
 bool CheckBytes(std::string_view list) {
     if (detail::IsPlainHexList(list)) {

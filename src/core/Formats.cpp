@@ -9,8 +9,8 @@
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
+#include "CodePointListInternal.h"
 #include "UnitListing.h"
-#include "tarvel/CodePointList.h"
 
 namespace tarvel {
 
@@ -200,7 +200,6 @@ constexpr std::array kFormats{
            Reading::kUrl},
 };
 
-using detail::kHexDigits;
 using detail::kHexPairs;
 
 // Digits of the largest item value: 0xFFFF for a unit, 0x10FFFF for a code

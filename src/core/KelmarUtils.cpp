@@ -1,3 +1,4 @@
+// KelmarUtils, a design name kept as it is: code point to UTF-16 conversion.
 #include "tarvel/KelmarUtils.h"
 
 #include <iterator>

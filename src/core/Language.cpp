@@ -1,8 +1,8 @@
+#include "tarvel/Language.h"
+
 #include <cstdlib>
 #include <string>
 #include <string_view>
-
-#include "tarvel/Characters.h"
 
 namespace tarvel {
 

@@ -1,4 +1,4 @@
-// The common form of a byte list, read fast: items that are empty or "$" and
+// The plain-hex form of a byte list, read fast: items that are empty or "$" and
 // one to eight hexadecimal digits ("#$1F6BA#$1F6AB"). Such items are always
 // valid, and their values need none of the general reader's cases. Internal
 // to the core.
@@ -141,7 +141,7 @@ template <class OnValue>
     }
 }
 
-/// True when every item of `list` is of the common form: the check of
+/// True when every item of `list` is of the plain-hex form: the check of
 /// IsPlainHexList, its 64-byte blocks classified by `classify`
 /// (ClassifyBytes, or a form of it for other instructions).
 template <class Classify>
@@ -181,7 +181,7 @@ template <class Classify>
 }
 
 /// Calls `onValue(UCS4Char)` for every non-empty item of `list`, which must
-/// be of the common form throughout (IsPlainHexList): only the "$" are
+/// be of the plain-hex form throughout (IsPlainHexList): only the "$" are
 /// looked for, a block at a time.
 template <class OnValue>
 [[gnu::always_inline]] inline void ReadCheckedPlainHexList(std::string_view list, OnValue&& onValue) {
@@ -201,14 +201,14 @@ template <class OnValue>
 /// its last item.
 inline constexpr std::size_t kPlainAvx2Left = 80;
 
-/// Writes the UTF-16 units of the items of a checked list of the common form
+/// Writes the UTF-16 units of the items of a checked list of the plain-hex form
 /// from `p` on, four items at a time with AVX2 (HasAvx2 only), 64 bytes of
 /// the list at a time, while kPlainAvx2Left bytes are left before `end` and
 /// `out` has room for 64 more units before `limit`. Returns where it
 /// stopped: everything from there is left to ReadCheckedPlainHexList.
 const char* PlainHexToUnitsAvx2(const char* p, const char* end, char16_t*& out, const char16_t* limit) noexcept;
 
-/// True when every item of `list` is empty or of the common form; false for
+/// True when every item of `list` is empty or of the plain-hex form; false for
 /// anything else, U+0000 included, which the general reader then handles.
 /// Reads 64 bytes at a time, with AVX2 where the processor has it.
 bool IsPlainHexList(std::string_view list) noexcept;

@@ -1,5 +1,5 @@
 // The listing of UTF-16 units as "#$" and four upper-case hexadecimal digits
-// each, and the digit table it shares with the formats. Internal to the core.
+// each, and the digit pairs it shares with the formats. Internal to the core.
 #pragma once
 
 #include <array>
@@ -7,12 +7,10 @@
 #include <cstring>
 #include <string_view>
 
-#include "tarvel/CodePointList.h"
+#include "CodePointListInternal.h"
+#include "tarvel/HexDigits.h"
 
 namespace tarvel::detail {
-
-/// The upper-case hexadecimal digits.
-inline constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 /// The two upper-case hexadecimal digits of every byte value, so that a
 /// value is written with one lookup a byte.

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "Utf16View.h"
 #include "tarvel/Formats.h"
 #include "tarvel/Notations.h"
 #include "tarvel/Utf8.h"
@@ -51,10 +52,6 @@ QString FromView(std::string_view text) {
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-std::u16string_view View(const QString& text) {
-    return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
-}
-
 // "Java — \uD83D\uDEBA", with "&" doubled so that it is
 // shown, not taken for a mnemonic.
 QString EntryText(const Format& format) {
@@ -73,7 +70,7 @@ QMenu* CreateCopyAsMenu(QLineEdit* source, QWidget* parent) {
         entry->setObjectName(QStringLiteral("CopyAs_") + FromView(format.name));
         QObject::connect(entry, &QAction::triggered, source, [source, &format] {
             const QString text = source->hasSelectedText() ? source->selectedText() : source->text();
-            QGuiApplication::clipboard()->setText(FromView(RenderFormat(format, View(text))));
+            QGuiApplication::clipboard()->setText(FromView(RenderFormat(format, Utf16View(text))));
         });
     }
     return menu;
@@ -90,7 +87,7 @@ QAction* CreatePasteDecoded(QLineEdit* field, QWidget* parent) {
         // The clipboard as it is now, which is what a paste takes. Its
         // UTF-8 is always valid, so the reading cannot fail.
         ReadText read;
-        ReadMixed(ToUtf8(View(QGuiApplication::clipboard()->text())), read);
+        ReadMixed(ToUtf8(Utf16View(QGuiApplication::clipboard()->text())), read);
         field->insert(QString::fromStdU16String(read.text));
     });
     return entry;

@@ -24,6 +24,7 @@
 
 #include "ErrorPresentation.h"
 #include "FontFamilies.h"
+#include "Utf16View.h"
 #include "tarvel/Characters.h"
 #include "tarvel/Error.h"
 
@@ -70,8 +71,7 @@ bool Covers(const QRawFont& font, std::u16string_view units) {
 // `position` when characters meet there in `text`, else the boundary the
 // cursor was heading for.
 int Boundary(const QString& text, int position, bool forward) {
-    const std::u16string_view units(reinterpret_cast<const char16_t*>(text.utf16()),
-                                    static_cast<std::size_t>(text.size()));
+    const std::u16string_view units = Utf16View(text);
     try {
         return static_cast<int>(CharacterBoundary(units, static_cast<std::size_t>(std::max(position, 0)), forward));
     } catch (const Error&) {
@@ -108,8 +108,7 @@ int EmojiSequenceBefore(const QString& text, int end) {
         return -1;
     }
     const int start = Boundary(text, end - 1, false);
-    const std::u16string_view units(reinterpret_cast<const char16_t*>(text.utf16()) + start,
-                                    static_cast<std::size_t>(end - start));
+    const std::u16string_view units = Utf16View(QStringView(text).mid(start, end - start));
     bool sequence = false;
     try {
         ForEachCharacter(units, [&](std::u16string_view character, const Character& c) {
@@ -153,8 +152,7 @@ QList<QTextLayout::FormatRange> CharacterFormats(const QString& text, const Char
                                            format.setFontFamilies(QStringList{fonts.chosen});
                                            return format;
                                        }()};
-    const std::u16string_view units(reinterpret_cast<const char16_t*>(text.utf16()),
-                                    static_cast<std::size_t>(text.size()));
+    const std::u16string_view units = Utf16View(text);
     Drawing open = Drawing::Field;
     qsizetype openStart = 0;
     const auto close = [&](qsizetype end) {

@@ -11,13 +11,11 @@
 #include <iterator>
 #include <string>
 
+#include "Utf16View.h"
+
 namespace tarvel::ui {
 
 namespace {
-
-std::u16string_view Units(QStringView text) {
-    return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
-}
 
 QString EmojiVersionName(int tenths) { return QStringLiteral("%1.%2").arg(tenths / 10).arg(tenths % 10); }
 
@@ -50,7 +48,7 @@ bool DrawsWhole(const QFont& font, const QRawFont& raw, const QString& emoji) {
 }  // namespace
 
 QString VersionLabel(QStringView character, const Character& c) {
-    const CharacterFacts facts = FactsOf(Units(character), c);
+    const CharacterFacts facts = FactsOf(Utf16View(character), c);
     if (facts.emojiVersionTenths != 0) {
         return QCoreApplication::translate("EmojiVersions", "Emoji %1").arg(EmojiVersionName(facts.emojiVersionTenths));
     }
@@ -102,7 +100,7 @@ QString FontBehindNote(QStringView character, const Character& c, const QString&
     if (colourFamily.isEmpty() || !c.emoji) {
         return {};
     }
-    const int version = FactsOf(Units(character), c).emojiVersionTenths;
+    const int version = FactsOf(Utf16View(character), c).emojiVersionTenths;
     if (version == 0) {
         return {};
     }
@@ -121,7 +119,7 @@ QStringList FontBehindNotes(const QString& text, const QString& colourFamily, in
         return notes;
     }
     int seen = 0;
-    ForEachCharacter(Units(text), [&](std::u16string_view units, const Character& c) {
+    ForEachCharacter(Utf16View(text), [&](std::u16string_view units, const Character& c) {
         const QString note =
             FontBehindNote(QStringView(units.data(), static_cast<qsizetype>(units.size())), c, colourFamily);
         if (!note.isEmpty() && !notes.contains(note)) {

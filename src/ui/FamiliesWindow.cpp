@@ -21,6 +21,7 @@
 #include "FontChooser.h"
 #include "FontFamilies.h"
 #include "tarvel/Characters.h"
+#include "tarvel/Language.h"
 
 namespace tarvel::ui {
 

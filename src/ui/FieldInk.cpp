@@ -10,6 +10,7 @@
 #include <string_view>
 #include <utility>
 
+#include "Utf16View.h"
 #include "tarvel/Characters.h"
 
 namespace tarvel::ui {
@@ -25,10 +26,6 @@ constexpr qsizetype kKnownCharacters = 1 << 16;
 // The picture a character is drawn into for measuring stays below this
 // size on each side.
 constexpr int kMaxSide = 4096;
-
-std::u16string_view Units(QStringView text) {
-    return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
-}
 
 // The rows of `image` that hold any ink, counted from row `baseline`.
 InkRows InkedRows(const QImage& image, int baseline) {
@@ -120,7 +117,7 @@ LineInk CharacterInk::OfText(const QString& text) {
         return {{}, metrics.ascent(), 0};
     }
     LineInk total;
-    ForEachCharacter(Units(text), [&](std::u16string_view units, const Character&) {
+    ForEachCharacter(Utf16View(text), [&](std::u16string_view units, const Character&) {
         total = total.United(Of(QStringView(units.data(), static_cast<qsizetype>(units.size()))));
         return true;
     });
@@ -129,7 +126,7 @@ LineInk CharacterInk::OfText(const QString& text) {
 
 QList<qsizetype> CharacterInk::Outside(const QString& text, int baseline, int first, int last) {
     QList<qsizetype> offsets;
-    ForEachCharacter(Units(text), [&](std::u16string_view units, const Character& c) {
+    ForEachCharacter(Utf16View(text), [&](std::u16string_view units, const Character& c) {
         const InkRows& ink = Of(QStringView(units.data(), static_cast<qsizetype>(units.size()))).ink;
         if (!ink.Empty() && (baseline + ink.top < first || baseline + ink.bottom > last)) {
             offsets.append(static_cast<qsizetype>(c.offset));

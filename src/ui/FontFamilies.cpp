@@ -7,6 +7,7 @@
 
 #include "tarvel/Characters.h"
 #include "tarvel/FamilyDrawing.h"
+#include "tarvel/Language.h"
 
 namespace tarvel::ui {
 

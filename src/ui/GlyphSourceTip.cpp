@@ -15,6 +15,7 @@
 #include <cmath>
 
 #include "EmojiDrawing.h"
+#include "Utf16View.h"
 #include "tarvel/Characters.h"
 
 namespace tarvel::ui {
@@ -38,10 +39,6 @@ constexpr int kAbovePointer = 4;
 constexpr int kOtherLines = 4;
 // A column shrunk to fit the screen keeps at least this many pixels.
 constexpr int kNarrowestColumn = 48;
-
-std::u16string_view Units(const QString& text) {
-    return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
-}
 
 void LayOutLine(QTextLayout& layout) {
     layout.beginLayout();
@@ -81,7 +78,7 @@ qsizetype CharacterAt(QLineEdit& field, const FontFamilySource& fonts, QPoint po
     if (text.isEmpty()) {
         return -1;
     }
-    const std::u16string_view units = Units(text);
+    const std::u16string_view units = Utf16View(text);
     const auto boundary = [&units](qsizetype position, bool forward) {
         return static_cast<qsizetype>(CharacterBoundary(units, static_cast<std::size_t>(position), forward));
     };

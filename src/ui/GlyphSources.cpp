@@ -12,6 +12,7 @@
 #include "EmojiDrawing.h"
 #include "EmojiVersions.h"
 #include "FontFamilies.h"
+#include "Utf16View.h"
 #include "tarvel/CharNames.h"
 
 namespace tarvel::ui {
@@ -32,10 +33,6 @@ QString MoreLine(qsizetype remaining) {
     return QCoreApplication::translate("GlyphSources", "… and %1 more").arg(remaining);
 }
 
-std::u16string_view Units(QStringView text) {
-    return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
-}
-
 // `rows` characters of `text` in one walk that stops after them: the first
 // ones, or, when `pointed` (a unit's offset) is not -1, those around the
 // character that holds that unit, it a third of the way down as far as the
@@ -54,7 +51,7 @@ QList<DrawnCharacter> CharactersAround(const QString& text, qsizetype pointed, i
     std::deque<Character> kept;
     qsizetype number = 0;
     qsizetype stop = rows;
-    ForEachCharacter(Units(text), [&](std::u16string_view, const Character& c) {
+    ForEachCharacter(Utf16View(text), [&](std::u16string_view, const Character& c) {
         if (pointed >= 0 && *pointedNumber < 0 &&
             static_cast<qsizetype>(c.offset) + static_cast<qsizetype>(c.units) > pointed) {
             *pointedNumber = number;
@@ -130,7 +127,7 @@ QString NameColumn(const DrawnCharacter& d, std::string_view language) {
     char32_t value = 0;
     ForCodePoints(d.text, 1, [&value](char32_t v) { value = v; });
     const QString unicode = QString::fromStdString(CharName(value));
-    const QString cldr = QString::fromStdString(EmojiName(Units(d.text), language));
+    const QString cldr = QString::fromStdString(EmojiName(Utf16View(d.text), language));
     return cldr.isEmpty() || cldr.compare(unicode, Qt::CaseInsensitive) == 0 ? unicode
                                                                              : unicode + QStringLiteral(" · ") + cldr;
 }
@@ -194,7 +191,7 @@ QList<DrawnCharacter> DrawnCharacters(const QString& text, const QFont& font, co
     qsizetype pointed = -1;
     QList<DrawnCharacter> drawn = CharactersAround(text, -1, limit, &first, &pointed);
     if (remaining != nullptr) {
-        *remaining = Remaining(CountText(Units(text)), first, drawn);
+        *remaining = Remaining(CountText(Utf16View(text)), first, drawn);
     }
     Shape(text, drawn, font, fonts);
     return drawn;
@@ -207,9 +204,9 @@ QString SpokenName(QStringView character, std::string_view language) {
         U16_FWD_1(character.utf16(), end, character.size());
     }
     if (end == character.size()) {
-        return QString::fromStdString(CharacterName(Units(character), language));
+        return QString::fromStdString(CharacterName(Utf16View(character), language));
     }
-    return QString::fromStdString(CharacterName(Units(character.left(end)), language)) + QStringLiteral(" + …");
+    return QString::fromStdString(CharacterName(Utf16View(character.left(end)), language)) + QStringLiteral(" + …");
 }
 
 QString TotalsLine(const TextTotals& totals) {
@@ -226,7 +223,7 @@ QString SpokenCharacters(const QString& text, const QFont& font, const FontFamil
     if (text.isEmpty()) {
         return {};
     }
-    const TextTotals totals = CountText(Units(text));
+    const TextTotals totals = CountText(Utf16View(text));
     qsizetype first = 0;
     qsizetype pointed = -1;
     QList<DrawnCharacter> described = CharactersAround(text, -1, limit, &first, &pointed);
@@ -259,7 +256,7 @@ ToolTip GlyphSourceToolTipRows(const QString& text, const QFont& font, const Fon
     if (text.isEmpty()) {
         return tip;
     }
-    const TextTotals totals = CountText(Units(text));
+    const TextTotals totals = CountText(Utf16View(text));
     qsizetype pointed = -1;
     QList<DrawnCharacter> drawn =
         CharactersAround(text, range.pointed >= 0 && range.pointed < text.size() ? range.pointed : -1,
@@ -361,7 +358,7 @@ QString CutCharactersLine(const QString& text, const QList<qsizetype>& offsets) 
     QStringList characters;
     for (const qsizetype offset : offsets.first(std::min(offsets.size(), kNamedCutCharacters))) {
         const auto end =
-            static_cast<qsizetype>(CharacterBoundary(Units(text), static_cast<std::size_t>(offset) + 1, true));
+            static_cast<qsizetype>(CharacterBoundary(Utf16View(text), static_cast<std::size_t>(offset) + 1, true));
         characters.append(text.mid(offset, std::min(end - offset, kShapedUnits)));
     }
     if (offsets.size() > kNamedCutCharacters) {

@@ -1,3 +1,5 @@
+// TarvelUnit, a design name kept as it is: the main window's form and its
+// handlers.
 #include "TarvelUnit.h"
 
 #include <QAccessible>
@@ -22,6 +24,7 @@
 #include "Placement.h"
 #include "tarvel/Characters.h"
 #include "tarvel/CodePointList.h"
+#include "tarvel/Language.h"
 #include "tarvel/Messages.h"
 
 namespace tarvel::ui {

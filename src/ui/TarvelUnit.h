@@ -1,5 +1,5 @@
-// The main window: a code point list in, the characters and their UTF-16
-// code units out.
+// TarvelUnit, a design name kept as it is: the main window, a code point
+// list in, the characters and their UTF-16 code units out.
 #pragma once
 
 #include <QAccessible>

@@ -58,7 +58,7 @@ TEST(RunHandler, ShowsTheErrorInACriticalPlainTextBoxAndGoesOn) {
     bool after = false;
     const SeenBox seen = WatchErrorBoxes([&] {
         RunHandler(&owner, [&] {
-            ParseCodePointItem(item.toStdU16String());
+            CodePointListToText(item.toStdU16String());
             after = true;
         });
     });
@@ -84,7 +84,7 @@ TEST(RunHandler, WrapsALongItemAnywhereAndKeepsTheBoxOnTheScreen) {
         SCOPED_TRACE(digits);
         const QString item = QString(u'7').repeated(digits) + u'x';
         const SeenBox seen =
-            WatchErrorBoxes([&] { RunHandler(&owner, [&] { (void)ParseCodePointItem(item.toStdU16String()); }); });
+            WatchErrorBoxes([&] { RunHandler(&owner, [&] { (void)CodePointListToText(item.toStdU16String()); }); });
         EXPECT_EQ(seen.text, u"'"_s + item + u"' は整数ではありません."_s);  // whole, and plain
         EXPECT_EQ(seen.format, Qt::PlainText);
         EXPECT_EQ(seen.shownText, seen.text);

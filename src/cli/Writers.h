@@ -1,0 +1,60 @@
+// tarvel-units' outputs: what each writes for an input's text.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "Output.h"
+
+namespace tarvel {
+struct Format;
+}
+
+namespace tarvel::cli {
+
+/// Characters written as U+FFFD for an input: unpaired surrogates, and
+/// characters that the format's language cannot write.
+struct Replaced {
+    std::size_t all = 0;
+    std::size_t surrogates = 0;
+};
+
+/// Writes the results of one output option, input by input: any number of
+/// Units pieces (a pair may be split between two), then End.
+class Writer {
+public:
+    virtual ~Writer() = default;
+    virtual void Units(std::u16string_view units) = 0;
+    /// The units after this don't pair with those before: two unpaired
+    /// surrogates side by side, read from a notation of code points.
+    virtual void Break() = 0;
+    /// Ends the input's result; returns how many characters had to be
+    /// written as U+FFFD.
+    virtual Replaced End() = 0;
+};
+
+/// The writer of an output, made at the first call and living as long as
+/// the program, so that no allocation is needed for it. `format` is the
+/// format of --format and of the default output; the others leave it aside.
+using MakeWriter = Writer& (*)(Output& out, const tarvel::Format& format);
+
+/// The default output and --format: the text in a format, written straight
+/// into the output buffer as the units come.
+Writer& FormatLinesWriter(Output& out, const tarvel::Format& format);
+/// --show: the text itself as UTF-8.
+Writer& ShowLinesWriter(Output& out, const tarvel::Format& format);
+/// --names: a line per character, its code points and its name.
+Writer& NamesLinesWriter(Output& out, const tarvel::Format& format);
+/// --info: a line per character, its fields separated by tabs.
+Writer& InfoLinesWriter(Output& out, const tarvel::Format& format);
+/// --families: a line per character, the families that draw it whole.
+Writer& FamiliesLinesWriter(Output& out, const tarvel::Format& format);
+/// --families-all: every family's verdict on each character.
+Writer& FamiliesAllLinesWriter(Output& out, const tarvel::Format& format);
+
+/// Sets the language of --names and --info (--language); empty for their
+/// default.
+void SetNamesLanguage(std::string_view language);
+
+}  // namespace tarvel::cli
