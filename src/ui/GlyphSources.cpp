@@ -146,7 +146,7 @@ void Shape(const QString& text, QList<DrawnCharacter>& drawn, const QFont& font,
     // installed font has. Of a longer character only its first units.
     const auto firstOffset = static_cast<qsizetype>(drawn.first().character.offset);
     const auto contextStart = static_cast<qsizetype>(CharacterBoundary(
-        Units(text), static_cast<std::size_t>(std::max<qsizetype>(0, firstOffset - kContextUnits)), true));
+        Utf16View(text), static_cast<std::size_t>(std::max<qsizetype>(0, firstOffset - kContextUnits)), true));
     QString sample = text.mid(contextStart, std::max<qsizetype>(0, firstOffset - contextStart));
     QList<qsizetype> starts;
     for (const DrawnCharacter& d : drawn) {
