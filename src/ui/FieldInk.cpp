@@ -97,6 +97,28 @@ LineInk LineInk::United(const LineInk& other) const {
     return {ink.United(other.ink), std::max(lineAscent, other.lineAscent), std::max(boxHeight, other.boxHeight)};
 }
 
+namespace {
+
+// Calls `onCharacter(units, offset)` for each character of `text`. In an
+// ASCII text without CR every unit is a character of its own, so no break
+// rules are needed: ICU's are not loaded for the design text the field
+// starts with.
+template <class F>
+void ForEachCharacterOf(const QString& text, F&& onCharacter) {
+    if (std::all_of(text.cbegin(), text.cend(), [](QChar unit) { return unit.unicode() < 0x80 && unit != u'\r'; })) {
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            onCharacter(QStringView(text).mid(i, 1), i);
+        }
+        return;
+    }
+    ForEachCharacter(Utf16View(text), [&](std::u16string_view units, const Character& c) {
+        onCharacter(QStringView(units.data(), static_cast<qsizetype>(units.size())), static_cast<qsizetype>(c.offset));
+        return true;
+    });
+}
+
+}  // namespace
+
 CharacterInk::CharacterInk(const QFont& font, FieldFormats formats) : font_(font), formats_(std::move(formats)) {}
 
 const LineInk& CharacterInk::Of(QStringView character) {
@@ -117,21 +139,17 @@ LineInk CharacterInk::OfText(const QString& text) {
         return {{}, metrics.ascent(), 0};
     }
     LineInk total;
-    ForEachCharacter(Utf16View(text), [&](std::u16string_view units, const Character&) {
-        total = total.United(Of(QStringView(units.data(), static_cast<qsizetype>(units.size()))));
-        return true;
-    });
+    ForEachCharacterOf(text, [&](QStringView character, qsizetype) { total = total.United(Of(character)); });
     return total;
 }
 
 QList<qsizetype> CharacterInk::Outside(const QString& text, int baseline, int first, int last) {
     QList<qsizetype> offsets;
-    ForEachCharacter(Utf16View(text), [&](std::u16string_view units, const Character& c) {
-        const InkRows& ink = Of(QStringView(units.data(), static_cast<qsizetype>(units.size()))).ink;
+    ForEachCharacterOf(text, [&](QStringView character, qsizetype offset) {
+        const InkRows& ink = Of(character).ink;
         if (!ink.Empty() && (baseline + ink.top < first || baseline + ink.bottom > last)) {
-            offsets.append(static_cast<qsizetype>(c.offset));
+            offsets.append(offset);
         }
-        return true;
     });
     return offsets;
 }
