@@ -180,6 +180,8 @@ TEST(ParseCodePointItem, RejectsAnythingElseWithTheWholeItemInTheMessage) {
         u"2147483648",
         u"-2147483649",
         u"99999999999999999999999999",
+        u"-9223372036854775808",   // 2^63: out of range, and no 64-bit negation either
+        u"-27670116110564327424",  // 2^63 + 2^64, read modulo 2^64
         std::u16string(100000, u'9'),
         u"$100000000",
         u"$123456789",

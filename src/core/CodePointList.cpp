@@ -126,9 +126,12 @@ template <unsigned kBase, class Char>
         const auto pattern = static_cast<std::uint32_t>(magnitude);
         return {static_cast<std::int32_t>(negative ? 0U - pattern : pattern), s, fits};
     } else {
-        const auto value = static_cast<std::int64_t>(magnitude);
+        // Negated as the 32-bit pattern, as in hexadecimal: the magnitude of
+        // a number that does not fit may be any 64-bit value (2^63 too),
+        // and its value is never used.
         fits = fits && magnitude <= (negative ? 2147483648U : 2147483647U);
-        return {static_cast<std::int32_t>(negative ? -value : value), s, fits};
+        const auto pattern = static_cast<std::uint32_t>(magnitude);
+        return {static_cast<std::int32_t>(negative ? 0U - pattern : pattern), s, fits};
     }
 }
 
