@@ -13,18 +13,9 @@
 #include <string_view>
 
 #include "CodePointListInternal.h"
+#include "FuzzCheck.h"
 #include "ListReference.h"
 #include "NonspacingMarks.h"
-
-// Names the failed condition before aborting, so that a crash report says
-// which property broke.
-#define CHECK(condition)                                                               \
-    do {                                                                               \
-        if (!(condition)) {                                                            \
-            std::fprintf(stderr, "check failed, line %d: %s\n", __LINE__, #condition); \
-            std::abort();                                                              \
-        }                                                                              \
-    } while (false)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::u16string input(size / 2, u'\0');

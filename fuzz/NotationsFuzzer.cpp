@@ -12,21 +12,12 @@
 #include <string>
 #include <string_view>
 
+#include "FuzzCheck.h"
 #include "ReadBack.h"
 #include "tarvel/CodePointList.h"
 #include "tarvel/Formats.h"
 #include "tarvel/Notations.h"
 #include "tarvel/Utf8.h"
-
-// Names the failed condition before aborting, so that a crash report says
-// which property broke.
-#define CHECK(condition)                                                               \
-    do {                                                                               \
-        if (!(condition)) {                                                            \
-            std::fprintf(stderr, "check failed, line %d: %s\n", __LINE__, #condition); \
-            std::abort();                                                              \
-        }                                                                              \
-    } while (false)
 
 namespace {
 
